@@ -1,0 +1,12 @@
+#include "errors/FaultText.h"
+
+namespace tsifromer {
+
+std::string WithFinalFullStop(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+        text += '.';
+    return text;
+}
+
+}  // namespace tsifromer

@@ -1,0 +1,114 @@
+// The fault kinds: every failure of a command is an exception of one kind from this tree.
+// Each kind knows its class name (shown by the driver and the last-resort report) and carries
+// its message without a final full stop; the error box adds one (see FaultText.h).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace tsifromer {
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+    // Help context: always 0 in this program, kept because the record has it.
+    int HelpContext() const noexcept { return 0; }
+
+private:
+    std::string message_;
+};
+
+#define TSIFROMER_FAULT_KIND(Kind, Base)                            \
+    class Kind : public Base {                                      \
+    public:                                                         \
+        using Base::Base;                                           \
+        const char* ClassName() const noexcept override { return #Kind; } \
+    }
+
+// Display text that is no number.
+class EConvertError : public Exception {
+public:
+    // The message quotes the whole text that was converted, blanks included.
+    static EConvertError InvalidFloat(std::string_view text);
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EConvertError"; }
+};
+
+// The silent kind: never shown.
+TSIFROMER_FAULT_KIND(EAbort, Exception);
+TSIFROMER_FAULT_KIND(EHeapException, Exception);
+TSIFROMER_FAULT_KIND(EOutOfMemory, EHeapException);
+
+// Faults that come from the processor or the system. StatusCode is the code by which the
+// system reports such a fault (0 when the fault was detected by our own code).
+class EExternal : public Exception {
+public:
+    EExternal(std::string message, std::uint32_t statusCode = 0)
+        : Exception(std::move(message)), statusCode_(statusCode) {}
+    std::uint32_t StatusCode() const noexcept { return statusCode_; }
+    const char* ClassName() const noexcept override { return "EExternal"; }
+
+private:
+    std::uint32_t statusCode_;
+};
+
+TSIFROMER_FAULT_KIND(EMathError, EExternal);
+TSIFROMER_FAULT_KIND(EInvalidOp, EMathError);
+TSIFROMER_FAULT_KIND(EZeroDivide, EMathError);
+TSIFROMER_FAULT_KIND(EOverflow, EMathError);
+TSIFROMER_FAULT_KIND(EUnderflow, EMathError);
+TSIFROMER_FAULT_KIND(EIntError, EExternal);
+TSIFROMER_FAULT_KIND(EDivByZero, EIntError);
+TSIFROMER_FAULT_KIND(ERangeError, EIntError);
+TSIFROMER_FAULT_KIND(EIntOverflow, EIntError);
+TSIFROMER_FAULT_KIND(EAccessViolation, EExternal);
+TSIFROMER_FAULT_KIND(EPrivilege, EExternal);
+TSIFROMER_FAULT_KIND(EControlC, EExternal);
+TSIFROMER_FAULT_KIND(EStackOverflow, EExternal);
+TSIFROMER_FAULT_KIND(EExternalException, EExternal);
+
+#undef TSIFROMER_FAULT_KIND
+
+// The faults a command can meet, each with its one message.
+EInvalidOp InvalidOperation();   // 0/0, square root of a negative number
+EZeroDivide DivisionByZero();    // a finite nonzero number divided by zero
+EOverflow Overflow();            // a value rounded beyond the largest finite double
+EOutOfMemory OutOfMemory();      // memory exhausted
+
+// Status codes of processor and system faults, as a Windows build receives them.
+namespace status {
+inline constexpr std::uint32_t kAccessViolation = 0xC0000005;
+inline constexpr std::uint32_t kArrayBoundsExceeded = 0xC000008C;
+inline constexpr std::uint32_t kFltDenormalOperand = 0xC000008D;
+inline constexpr std::uint32_t kFltDivideByZero = 0xC000008E;
+inline constexpr std::uint32_t kFltInexactResult = 0xC000008F;
+inline constexpr std::uint32_t kFltInvalidOperation = 0xC0000090;
+inline constexpr std::uint32_t kFltOverflow = 0xC0000091;
+inline constexpr std::uint32_t kFltStackCheck = 0xC0000092;
+inline constexpr std::uint32_t kFltUnderflow = 0xC0000093;
+inline constexpr std::uint32_t kIntDivideByZero = 0xC0000094;
+inline constexpr std::uint32_t kIntOverflow = 0xC0000095;
+inline constexpr std::uint32_t kPrivilegedInstruction = 0xC0000096;
+inline constexpr std::uint32_t kStackOverflow = 0xC00000FD;
+inline constexpr std::uint32_t kControlCExit = 0xC000013A;
+}  // namespace status
+
+// Describes a processor or system fault for FaultFromStatus. The module and the access
+// details matter only for an access violation.
+struct SystemFaultRecord {
+    std::uint32_t statusCode = 0;
+    std::uintptr_t faultAddress = 0;
+    std::string moduleName;  // file name without folder; empty when no module holds the address
+    bool accessWasRead = true;
+    std::uintptr_t accessedAddress = 0;
+};
+
+// Raises the error object that a system fault becomes, by its status code. Never returns.
+[[noreturn]] void RaiseSystemFault(const SystemFaultRecord& record);
+
+}  // namespace tsifromer
