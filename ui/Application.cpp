@@ -1,0 +1,297 @@
+#include "ui/Application.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QStyleOptionMenuItem>
+#include <QWidget>
+#include <csignal>
+#include <cstdio>
+#include <new>
+
+#include "errors/Fpu.h"
+#include "numtext/DecimalChar.h"
+#include "ui/Forms.h"
+#include "ui/model/FaultBox.h"
+
+namespace tsifromer {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The menu bar is entered by Alt pressed and released alone and always shows its access keys
+// underlined, whatever the desktop's own style does.
+class TStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation || hint == SH_UnderlineShortcut) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // In the bar's keyboard mode the highlighted item shows as highlighted, as it does while
+    // its menu is open.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuBarItem && (option->state & State_Selected) && widget != nullptr &&
+            widget->hasFocus()) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem highlighted = *item;
+                highlighted.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &highlighted, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+QMessageBox::Icon IconOf(unsigned flags) {
+    switch (flags & 0xF0) {
+        case 0x10:
+            return QMessageBox::Critical;
+        case 0x20:
+            return QMessageBox::Question;
+        case 0x30:
+            return QMessageBox::Warning;
+        case 0x40:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+// One OK button, whose caption is the Cyrillic "ОК" of the program's own texts.
+int ShowBox(const QString& text, const QString& caption, unsigned flags) {
+    QMessageBox box;
+    box.setIcon(IconOf(flags));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setWindowTitle(caption);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box::kIdOk;
+}
+
+// The end of the session as the system tells it, by a signal: written to a pipe here and read
+// by the message loop, which ends orderly.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+QIcon ProgramIcon() {
+    QIcon icon(QStringLiteral(":/tsifromer.ico"));
+    for (const int size : {48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/tsifromer.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), outOfMemory_(OutOfMemory()) {
+    Application = this;
+    setStyle(new TStyle);
+    setQuitOnLastWindowClosed(false);
+    // The desktop entry installed with the program, so that the desktop shows its icon.
+    setDesktopFileName(QStringLiteral("ru.tsifromer.Tsifromer"));
+    icon_ = ProgramIcon();
+    setWindowIcon(icon_);
+    // Nothing is kept between runs, so there is nothing to save and no need to be restarted;
+    // the session is never asked to wait.
+    const auto keepNothing = [](QSessionManager& manager) {
+        manager.setRestartHint(QSessionManager::RestartNever);
+    };
+    connect(this, &QGuiApplication::commitDataRequest, this, keepNothing);
+    connect(this, &QGuiApplication::saveStateRequest, this, keepNothing);
+    WatchTerminationSignals();
+}
+
+TApplication::~TApplication() {
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::WatchTerminationSignals() {
+    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        Terminate();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void TApplication::Adopt(TForm* form) {
+    forms_.emplace_back(form);
+    if (mainForm_ == nullptr) {
+        mainForm_ = form;
+        terminated_ = false;
+        form->CreateNativeWindow();
+    }
+}
+
+void TApplication::Run() {
+    if (mainForm_ != nullptr && !terminated_) mainForm_->show();
+    if (!terminated_) exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // Unlike quit(), exit() cannot be refused by a window that keeps itself open on close.
+    exit(0);
+}
+
+void TApplication::DestroyForms() {
+    for (const QPointer<TForm>& form : forms_)
+        if (form != nullptr) form->hide();
+    while (!forms_.empty()) {
+        delete forms_.back().data();
+        forms_.pop_back();
+    }
+    hiddenWithMainForm_.clear();
+}
+
+void TApplication::MainFormMinimized(bool minimized) {
+    if (minimized) {
+        for (const QPointer<TForm>& form : forms_) {
+            if (form == nullptr || form == mainForm_ || !form->isVisible()) continue;
+            hiddenWithMainForm_.push_back(form);
+            form->hide();
+        }
+        return;
+    }
+    for (const QPointer<TForm>& form : hiddenWithMainForm_)
+        if (form != nullptr) form->show();
+    hiddenWithMainForm_.clear();
+    if (mainForm_ != nullptr) mainForm_->activateWindow();
+}
+
+void TApplication::ActivateNextForm(const TForm* leaving) {
+    for (const QPointer<TForm>& form : forms_) {
+        if (form == nullptr || form == leaving || !form->isVisible()) continue;
+        form->activateWindow();
+        return;
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentException();
+        return true;
+    }
+}
+
+bool TApplication::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::LocaleChange:
+            RefreshDecimalChar();
+            break;
+        case QEvent::Quit:
+            // The session is ending (or something asked the program to quit): end at once,
+            // without asking any window.
+            Terminate();
+            return true;
+        default:
+            break;
+    }
+    return QApplication::event(event);
+}
+
+void TApplication::ReportCurrentException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const EExternal& fault) {
+            // A fault of the processor or the system: the unit starts clean again before
+            // anything else runs.
+            ResetFpu();
+            ReportFault(fault);
+        } catch (const Exception& fault) {
+            ReportFault(fault);
+        } catch (const std::bad_alloc&) {
+            ReportFault(outOfMemory_);
+        } catch (const std::exception& error) {
+            ReportFault(Exception(error.what()));
+        } catch (...) {
+            ReportFault(Exception("Unknown fault"));
+        }
+    } catch (...) {
+        // The report itself failed (no memory even for the box): the loop carries on.
+    }
+}
+
+void TApplication::ReportFault(const Exception& fault) {
+    // Whatever was tracking the mouse or a menu gives up before the box appears.
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
+    for (int i = 0; i < 8 && activePopupWidget() != nullptr; ++i) activePopupWidget()->close();
+    if (IsSilentFault(fault)) return;
+    ShowFaultBox(fault);
+}
+
+void TApplication::ShowFaultBox(const Exception& fault) {
+    const MessageBoxRequest request = FaultBox(fault, title_.toStdString());
+    ApplicationMessageBox(QString::fromStdString(request.text),
+                          QString::fromStdString(request.caption), request.flags);
+}
+
+int TApplication::ApplicationMessageBox(const QString& text, const QString& caption,
+                                        unsigned flags) {
+    // The box blocks input to every window of the program while it is shown (application
+    // modality); afterwards the window that was active is active again.
+    const QPointer<QWidget> active = activeWindow();
+    const int result = ShowBox(text, caption, flags);
+    if (active != nullptr && active->isVisible()) active->activateWindow();
+    return result;
+}
+
+void ReportFaultOutsideLoop(const std::string& moduleName) noexcept {
+    try {
+        ResetFpu();
+        MessageBoxRequest request;
+        try {
+            throw;
+        } catch (const Exception& fault) {
+            request = LastResortBox(fault, moduleName, 0);
+        } catch (const std::bad_alloc&) {
+            request = LastResortBox(OutOfMemory(), moduleName, 0);
+        } catch (const std::exception& error) {
+            request = LastResortBox(Exception(error.what()), moduleName, 0);
+        } catch (...) {
+            request = LastResortBox(Exception("Unknown fault"), moduleName, 0);
+        }
+        if (Application != nullptr) {
+            QMessageBox box(IconOf(request.flags), QString::fromStdString(request.caption),
+                            QString::fromStdString(request.text), QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            box.setWindowModality(Qt::ApplicationModal);
+            box.exec();
+        } else {
+            std::fputs(request.text.c_str(), stderr);
+        }
+    } catch (...) {
+        std::fputs("tsifromer: a fault could not be reported\n", stderr);
+    }
+}
+
+}  // namespace tsifromer

@@ -1,0 +1,46 @@
+// What the error boxes say: the box for a caught fault and the last-resort box for a fault
+// outside the message loop. The toolkit layers only show what these compose.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "errors/Faults.h"
+
+namespace tsifromer {
+
+// Message-box flags, with the values the Windows message box gives them.
+namespace box {
+inline constexpr unsigned kOk = 0x0000;
+inline constexpr unsigned kIconError = 0x0010;
+inline constexpr unsigned kTaskModal = 0x2000;
+inline constexpr int kIdOk = 1;  // the result of the OK button
+}  // namespace box
+
+struct MessageBoxRequest {
+    std::string text;     // UTF-8, shown as plain text
+    std::string caption;  // UTF-8
+    unsigned flags = box::kOk;
+    friend bool operator==(const MessageBoxRequest&, const MessageBoxRequest&) = default;
+};
+
+// EAbort is the silent kind: a guard that catches it shows nothing.
+bool IsSilentFault(const Exception& fault);
+
+// The box for a caught fault: its message with the final full stop, under the application's
+// title, with one OK button and the error icon.
+MessageBoxRequest FaultBox(const Exception& fault, std::string_view applicationTitle);
+
+// The last-resort text, "Exception %s in module %s at %p.\r\n%s%s\r\n": the kind's class name,
+// the module's file name, the fault address as an offset into that module, the message, and
+// "." when the message is not empty and does not end in one. Cut to 1023 bytes, never inside
+// a character.
+std::string LastResortText(std::string_view className, std::string_view moduleName,
+                           std::uintptr_t moduleOffset, std::string_view message);
+
+// The last-resort box: that text under "Application Error", task-modal, with the error icon.
+MessageBoxRequest LastResortBox(const Exception& fault, std::string_view moduleName,
+                                std::uintptr_t moduleOffset);
+
+}  // namespace tsifromer

@@ -1,0 +1,216 @@
+#include "ui/model/Layout.h"
+
+#include <algorithm>
+
+namespace tsifromer::layout {
+
+namespace {
+
+constexpr Command Press(Key key) {
+    return Command{CommandKind::Key, key};
+}
+
+using enum Form1Handler;
+
+}  // namespace
+
+const std::array<HandlerRow, 25> kForm1Handlers{{
+    {Button1Click, "Button1Click", Press(Key::Digit7)},
+    {Button2Click, "Button2Click", Press(Key::Digit8)},
+    {Button3Click, "Button3Click", Press(Key::Digit9)},
+    {Button4Click, "Button4Click", Press(Key::Digit4)},
+    {Button5Click, "Button5Click", Press(Key::Digit5)},
+    {Button6Click, "Button6Click", Press(Key::Digit6)},
+    {Button7Click, "Button7Click", Press(Key::Digit1)},
+    {Button8Click, "Button8Click", Press(Key::Digit2)},
+    {Button9Click, "Button9Click", Press(Key::Digit3)},
+    {Button10Click, "Button10Click", Press(Key::Digit0)},
+    {Button11Click, "Button11Click", Press(Key::Clear)},
+    {Button12Click, "Button12Click", Press(Key::Add)},
+    {Button13Click, "Button13Click", Press(Key::Subtract)},
+    {Button14Click, "Button14Click", Press(Key::Multiply)},
+    {Button15Click, "Button15Click", Press(Key::Divide)},
+    {Button16Click, "Button16Click", Press(Key::Sqr)},
+    {Button17Click, "Button17Click", Press(Key::Sqrt)},
+    {Button18Click, "Button18Click", Press(Key::Decimal)},
+    {Button19Click, "Button19Click", Press(Key::Sin)},
+    {Button21Click, "Button21Click", Press(Key::Equals)},
+    {Button22Click, "Button22Click", Press(Key::Cos)},
+    {Button23Click, "Button23Click", Press(Key::Tg)},
+    {Button24Click, "Button24Click", Press(Key::Ctg)},
+    {N2Click, "N2Click", Command{.kind = CommandKind::Exit}},
+    {N12Click, "N12Click", Command{.kind = CommandKind::About}},
+}};
+
+const HandlerRow& HandlerOf(Form1Handler handler) {
+    return kForm1Handlers[static_cast<std::size_t>(handler)];
+}
+
+// The digit group's columns stand 40 pixels apart, the operator group's too, with 48 pixels
+// between the groups; rows are 32 pixels apart; "+" spans the two lower rows.
+const std::array<ButtonRow, 23> kForm1Buttons{{
+    {"Button1", "7", "Семь", {24, 56, 33, 25}, 1, kWindowFont, Cursor::HandPoint, Button1Click},
+    {"Button2", "8", "Восемь", {64, 56, 33, 25}, 2, kWindowFont, Cursor::HandPoint, Button2Click},
+    {"Button3", "9", "Девять", {104, 56, 33, 25}, 3, kWindowFont, Cursor::HandPoint, Button3Click},
+    {"Button4", "4", "Четыре", {24, 88, 33, 25}, 4, kWindowFont, Cursor::HandPoint, Button4Click},
+    {"Button5", "5", "Пять", {64, 88, 33, 25}, 5, kWindowFont, Cursor::HandPoint, Button5Click},
+    {"Button6", "6", "Шесть", {104, 88, 33, 25}, 6, kWindowFont, Cursor::HandPoint, Button6Click},
+    {"Button7", "1", "Один", {24, 120, 33, 25}, 7, kWindowFont, Cursor::HandPoint, Button7Click},
+    {"Button8", "2", "Два", {64, 120, 33, 25}, 8, kWindowFont, Cursor::HandPoint, Button8Click},
+    {"Button9", "3", "Три", {104, 120, 33, 25}, 9, kWindowFont, Cursor::HandPoint, Button9Click},
+    {"Button10", "0", "Ноль", {24, 152, 33, 25}, 10, kWindowFont, Cursor::HandPoint, Button10Click},
+    // The caption is the Cyrillic small letter es.
+    {"Button11",
+     "с",
+     "Сброс",
+     {104, 152, 33, 25},
+     11,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button11Click},
+    {"Button12",
+     "+",
+     "Сложение",
+     {152, 120, 33, 57},
+     12,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button12Click},
+    {"Button13",
+     "-",
+     "Вычитание",
+     {192, 120, 33, 25},
+     13,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button13Click},
+    {"Button14",
+     "*",
+     "Умножение",
+     {152, 88, 33, 25},
+     14,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button14Click},
+    {"Button15",
+     "/",
+     "Деление",
+     {192, 88, 33, 25},
+     15,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button15Click},
+    {"Button16",
+     "sqr",
+     "Квадрат",
+     {152, 56, 33, 25},
+     16,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button16Click},
+    {"Button17",
+     "sqrt",
+     "Квадратный корень",
+     {192, 56, 33, 25},
+     17,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button17Click},
+    {"Button18",
+     ",",
+     "Запятая",
+     {64, 152, 33, 25},
+     18,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button18Click},
+    {"Button19",
+     "sin",
+     "Синус",
+     {232, 56, 33, 25},
+     19,
+     kSineFont,
+     Cursor::HandPoint,
+     Button19Click},
+    {"Button21",
+     "=",
+     "Равно",
+     {192, 152, 33, 25},
+     20,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button21Click},
+    {"Button22",
+     "cos",
+     "Косинус",
+     {232, 88, 33, 25},
+     21,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button22Click},
+    {"Button23",
+     "tg",
+     "Тангенс",
+     {232, 120, 33, 25},
+     22,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button23Click},
+    {"Button24",
+     "ctg",
+     "Котангенс",
+     {232, 152, 33, 25},
+     23,
+     kWindowFont,
+     Cursor::HandPoint,
+     Button24Click},
+}};
+
+const std::array<MenuRow, 15> kForm1Menu{{
+    {"N1", "", "Файл", std::nullopt},
+    {"N2", "N1", "Выход", N2Click},
+    {"N3", "", "Действие", std::nullopt},
+    {"N4", "N3", "Сложение", Button12Click},
+    {"N5", "N3", "Вычитание", Button13Click},
+    {"N6", "N3", "Умножение", Button14Click},
+    {"N7", "N3", "Деление", Button15Click},
+    {"N8", "N3", "Квадрат числа", Button16Click},
+    {"N9", "N3", "корень", Button17Click},
+    {"sin1", "N3", "sin", Button19Click},
+    {"cos1", "N3", "cos", Button22Click},
+    {"tg1", "N3", "tg", Button23Click},
+    {"ctg1", "N3", "ctg", Button24Click},
+    {"N10", "", "Помощь", std::nullopt},
+    {"N12", "N10", "О программе", N12Click},
+}};
+
+const std::array<LabelRow, 6> kForm2Labels{{
+    {"Label1", "Цифромер", {72, 8, 125, 24}, kHeadingFont},
+    {"Label6", "Версия 2.0.1.1", {8, 64, 73, 13}, kUnderlinedFont},
+    {"Label2", "Разработчик", {8, 88, 65, 13}, kUnderlinedFont},
+    {"Label3", "Кестрафел", {8, 112, 100, 13}, kUnderlinedFont},
+    {"Label4", "Тестировщик", {8, 136, 69, 13}, kUnderlinedFont},
+    {"Label5", "Кестрафел", {8, 160, 100, 13}, kUnderlinedFont},
+}};
+
+namespace {
+
+Size Extend(Size size, const Rect& rect) {
+    return {std::max(size.width, rect.Right()), std::max(size.height, rect.Bottom())};
+}
+
+}  // namespace
+
+Size Form1ControlsExtent() {
+    Size size = Extend(Extend({}, kDisplay.rect), kDisplay.labelRect);
+    for (const ButtonRow& button : kForm1Buttons) size = Extend(size, button.rect);
+    return size;
+}
+
+Size Form2ControlsExtent() {
+    Size size = Extend(Extend({}, kForm2Image.rect), kForm2Button.rect);
+    for (const LabelRow& label : kForm2Labels) size = Extend(size, label.rect);
+    return size;
+}
+
+}  // namespace tsifromer::layout

@@ -1,0 +1,178 @@
+// The two windows as data: every control with its name, caption, place, font, cursor, tab order
+// and handler, the menu, and the windows themselves. A toolkit layer builds the windows from
+// these tables and adds only the drawing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/Calculator.h"
+
+namespace tsifromer::layout {
+
+// The program's title: the text of its task-bar entry and the caption of its error box.
+inline constexpr std::string_view kApplicationTitle = "Цифромер";
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    constexpr int Right() const { return left + width; }
+    constexpr int Bottom() const { return top + height; }
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(const Size&, const Size&) = default;
+};
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+inline constexpr Rgb kSkyBlue{166, 202, 240};
+inline constexpr Rgb kRed{255, 0, 0};
+
+// A font as the windows store it. pixelHeight is the character height (the stored height -11
+// is 11 here); a toolkit substitutes the closest installed family where this one is missing.
+struct FontSpec {
+    std::string_view family;
+    int pixelHeight = 0;
+    bool bold = false;
+    bool underline = false;
+    std::optional<Rgb> colour = std::nullopt;  // none: the window-text colour
+    friend constexpr bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+inline constexpr FontSpec kWindowFont{.family = "MS Sans Serif", .pixelHeight = 11};
+inline constexpr FontSpec kSineFont{.family = "Arial", .pixelHeight = 13};  // Button19 alone
+inline constexpr FontSpec kHeadingFont{
+    .family = "MS Sans Serif", .pixelHeight = 19, .bold = true, .colour = kRed};
+inline constexpr FontSpec kUnderlinedFont{
+    .family = "MS Sans Serif", .pixelHeight = 11, .underline = true};
+
+enum class Cursor { Arrow, IBeam, HandPoint };
+
+// What a handler does.
+enum class CommandKind { Key, Exit, About, CloseWindow };
+struct Command {
+    CommandKind kind = CommandKind::Key;
+    Key key = Key::Digit0;  // for CommandKind::Key
+    friend constexpr bool operator==(const Command&, const Command&) = default;
+};
+
+// The handlers of the main window, in the order of kForm1Handlers.
+// clang-format off
+enum class Form1Handler {
+    Button1Click, Button2Click, Button3Click, Button4Click, Button5Click, Button6Click,
+    Button7Click, Button8Click, Button9Click, Button10Click, Button11Click, Button12Click,
+    Button13Click, Button14Click, Button15Click, Button16Click, Button17Click, Button18Click,
+    Button19Click, Button21Click, Button22Click, Button23Click, Button24Click,
+    N2Click, N12Click,
+};
+// clang-format on
+
+struct HandlerRow {
+    Form1Handler handler;
+    std::string_view name;
+    Command command;
+};
+
+// The command bindings: each handler and the one command it performs.
+extern const std::array<HandlerRow, 25> kForm1Handlers;
+
+const HandlerRow& HandlerOf(Form1Handler handler);
+
+struct WindowRow {
+    std::string_view name;
+    std::string_view caption;
+    Rect outer;  // screen position and size, frame, caption bar and menu bar included
+    Rgb background;
+    FontSpec font;
+};
+
+// The display: a one-line field with a caption label above it.
+struct EditRow {
+    std::string_view name;
+    std::string_view accessibleName;
+    Rect rect;
+    int tabOrder;
+    Cursor cursor;
+    std::string_view labelCaption;
+    Rect labelRect;
+};
+
+struct ButtonRow {
+    std::string_view name;
+    std::string_view caption;
+    std::string_view accessibleName;
+    Rect rect;
+    int tabOrder;
+    FontSpec font;
+    Cursor cursor;
+    Form1Handler handler;
+};
+
+// One menu item. parent is empty for the items of the menu bar itself.
+struct MenuRow {
+    std::string_view name;
+    std::string_view parent;
+    std::string_view caption;
+    std::optional<Form1Handler> handler;  // none: the item only opens its menu
+};
+
+inline constexpr WindowRow kForm1{"Form1", "Цифромер", {459, 310, 297, 256}, kSkyBlue, kWindowFont};
+inline constexpr EditRow kDisplay{"LabeledEdit1", "Дисплей", {24, 24, 241, 21}, 0,
+                                  Cursor::IBeam,  " ",       {24, 8, 3, 13}};
+// In tab order.
+extern const std::array<ButtonRow, 23> kForm1Buttons;
+// In menu order, each submenu's items following its menu-bar item.
+extern const std::array<MenuRow, 15> kForm1Menu;
+
+struct LabelRow {
+    std::string_view name;
+    std::string_view text;
+    Rect rect;  // stored size; a label sizes itself to its text
+    FontSpec font;
+};
+
+struct ImageRow {
+    std::string_view name;
+    Rect rect;  // the picture's own size: shown unscaled from the top-left corner
+};
+
+struct AboutButtonRow {
+    std::string_view name;
+    std::string_view caption;
+    std::string_view accessibleName;
+    Rect rect;
+    int tabOrder;
+    FontSpec font;
+    Cursor cursor;
+    Command command;
+};
+
+inline constexpr WindowRow kForm2{
+    "Form2", "О программе", {756, 310, 281, 280}, kSkyBlue, kWindowFont};
+// From top to bottom.
+extern const std::array<LabelRow, 6> kForm2Labels;
+inline constexpr ImageRow kForm2Image{"Image1", {128, 48, 129, 145}};
+inline constexpr AboutButtonRow kForm2Button{
+    "Button1", "ОК",        "ОК",          {176, 208, 75, 25},
+    0,         kWindowFont, Cursor::Arrow, Command{.kind = CommandKind::CloseWindow}};
+
+// The area the controls cover, from the client area's top-left corner to the right and bottom
+// edges of the outermost controls: below it a window needs scroll bars.
+Size Form1ControlsExtent();
+Size Form2ControlsExtent();
+
+}  // namespace tsifromer::layout

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ui/model/Layout.h"
+
+namespace tsifromer::layout {
+namespace {
+
+TEST(Form1Layout, TabOrderRunsFromTheDisplayThroughTheKeypad) {
+    std::string captions;
+    int expectedOrder = kDisplay.tabOrder;
+    for (const ButtonRow& button : kForm1Buttons) {
+        EXPECT_EQ(button.tabOrder, ++expectedOrder) << button.name;
+        captions += std::string(button.caption) + " ";
+    }
+    EXPECT_EQ(captions, "7 8 9 4 5 6 1 2 3 0 с + - * / sqr sqrt , sin = cos tg ctg ");
+}
+
+TEST(Form1Layout, NamesAreUniqueAndNumberTwentyIsUnused) {
+    std::set<std::string_view> names{kDisplay.name};
+    for (const ButtonRow& button : kForm1Buttons) EXPECT_TRUE(names.insert(button.name).second);
+    for (const MenuRow& item : kForm1Menu) EXPECT_TRUE(names.insert(item.name).second);
+    EXPECT_EQ(names.count("Button20"), 0u);
+    EXPECT_EQ(names.count("N11"), 0u);
+    EXPECT_EQ(names.size(), 1u + 23u + 15u);
+}
+
+TEST(Form1Layout, HandlerTableIsInHandlerOrder) {
+    for (std::size_t i = 0; i < kForm1Handlers.size(); ++i)
+        EXPECT_EQ(static_cast<std::size_t>(kForm1Handlers[i].handler), i) << kForm1Handlers[i].name;
+}
+
+TEST(Form1Layout, EachActionItemRepeatsTheButtonWithItsHandler) {
+    for (const MenuRow& item : kForm1Menu) {
+        if (item.parent != "N3") continue;
+        ASSERT_TRUE(item.handler.has_value()) << item.name;
+        int buttons = 0;
+        for (const ButtonRow& button : kForm1Buttons) buttons += button.handler == *item.handler;
+        EXPECT_EQ(buttons, 1) << item.name;
+    }
+}
+
+TEST(Layout, ControlsCoverTheAreaBelowWhichScrollBarsAppear) {
+    EXPECT_EQ(Form1ControlsExtent(), (Size{265, 177}));
+    EXPECT_EQ(Form2ControlsExtent(), (Size{257, 233}));
+}
+
+TEST(Layout, AboutWindowAdjoinsTheMainWindow) {
+    EXPECT_EQ(kForm2.outer.left, kForm1.outer.Right());
+    EXPECT_EQ(kForm2.outer.top, kForm1.outer.top);
+}
+
+}  // namespace
+}  // namespace tsifromer::layout
