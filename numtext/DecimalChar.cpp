@@ -1,1 +1,48 @@
 #include "numtext/DecimalChar.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstring>
+
+namespace tsifromer {
+
+namespace {
+
+// 0 until the first reading: no locale gives a NUL separator, so 0 means "not read yet".
+char g_decimalChar = 0;
+
+// The numeric category of the environment's locale (LC_ALL, LC_NUMERIC, LANG), read afresh.
+char SeparatorFromEnvironment() {
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) return '.';
+    const char separator = SeparatorFromText(nl_langinfo_l(RADIXCHAR, locale));
+    freelocale(locale);
+    return separator;
+}
+
+// Read while the program starts, before any window exists.
+const bool g_readAtStartUp = (RefreshDecimalChar(), true);
+
+}  // namespace
+
+char DecimalChar() {
+    // Another module's start-up code may convert a number before ours has run.
+    if (g_decimalChar == 0) RefreshDecimalChar();
+    return g_decimalChar;
+}
+
+void RefreshDecimalChar() {
+    g_decimalChar = SeparatorFromEnvironment();
+}
+
+void SetDecimalSeparator(const char* separator) {
+    g_decimalChar = SeparatorFromText(separator);
+}
+
+char SeparatorFromText(const char* separator) {
+    if (separator != nullptr && separator[0] != '\0' && separator[1] == '\0') return separator[0];
+    return '.';
+}
+
+}  // namespace tsifromer

@@ -29,6 +29,9 @@ struct DecimalForm {
 DecimalForm ToDecimalForm(Float80Bits value);
 // Stage 2: rounding to 15 significant digits on the digit characters.
 void RoundToFifteenDigits(DecimalForm& form);
+// Stage 3: the text of a rounded form with DecimalChar() as the separator. An empty digit
+// string (zero, or an unnormal pattern whose digits all rounded away) is "0", without a sign.
+std::string LayOutDecimalForm(const DecimalForm& rounded);
 
 // The whole conversion, total over every bit pattern; raises no floating-point fault.
 std::string FormatDisplayNumber(Float80Bits value);

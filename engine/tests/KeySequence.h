@@ -1,0 +1,57 @@
+// Runs key sequences written as text, for the engine's tables of cases.
+//
+// Tokens are separated by blanks: "0" to "9" (a run of digits and commas such as "12,5" presses
+// each key in turn), "," the decimal key, "c" clear, "+", "-", "*", "/", "=", "sqr", "sqrt",
+// "sin", "cos", "tg", "ctg", and "[TEXT]", an edit that replaces the display with TEXT (blanks
+// allowed; "[]" empties it). "1 + [1E200] sqr" types 1, +, then edits the display to "1E200".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "engine/Calculator.h"
+
+namespace tsifromer::testing {
+
+struct Outcome {
+    CalculatorState state;
+    std::string display;
+    // Every fault met, in order, as "EKind: message" separated by "; "; empty when none.
+    std::string faults;
+};
+
+// Presses the keys on the given calculator, recording faults and carrying on after each like
+// the window does. After every command it checks (with gtest expectations) that the control
+// word is the one in force before and that no invalid, zero-divide or overflow flag is set.
+void Press(CalculatorState& state, TextDisplay& display, std::string_view keys,
+           std::string* faults = nullptr);
+
+// The same from a fresh calculator: state zero, display empty.
+Outcome RunKeys(std::string_view keys);
+
+// Runs each test under the given decimal separator with a freshly reset unit, and puts the
+// separator back afterwards.
+class SeparatorFixture : public ::testing::Test {
+  protected:
+    explicit SeparatorFixture(char separator) : separator_(separator) {}
+    void SetUp() override;
+    void TearDown() override;
+
+  private:
+    char separator_;
+    char saved_ = '.';
+};
+
+class CommaCalculator : public SeparatorFixture {
+  protected:
+    CommaCalculator() : SeparatorFixture(',') {}
+};
+
+class FullStopCalculator : public SeparatorFixture {
+  protected:
+    FullStopCalculator() : SeparatorFixture('.') {}
+};
+
+}  // namespace tsifromer::testing

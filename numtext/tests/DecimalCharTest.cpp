@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "errors/Faults.h"
+#include "numtext/DecimalChar.h"
+#include "numtext/Format.h"
+#include "numtext/Parse.h"
+#include "numtext/tests/TestSupport.h"
+
+namespace tsifromer {
+namespace {
+
+TEST(SeparatorFromText, OneByteIsTheSeparatorAnythingElseIsFullStop) {
+    EXPECT_EQ(SeparatorFromText(","), ',');
+    EXPECT_EQ(SeparatorFromText("."), '.');
+    EXPECT_EQ(SeparatorFromText("'"), '\'');
+    EXPECT_EQ(SeparatorFromText("\xB7"), '\xB7');   // one byte of an 8-bit code page
+    EXPECT_EQ(SeparatorFromText("\xD9\xAB"), '.');  // the Arabic separator in UTF-8
+    EXPECT_EQ(SeparatorFromText(",,"), '.');
+    EXPECT_EQ(SeparatorFromText(""), '.');
+    EXPECT_EQ(SeparatorFromText(nullptr), '.');
+}
+
+TEST(DecimalChar, SetSeparatorAppliesTheSameRule) {
+    SeparatorScope restore(',');
+    SetDecimalSeparator(";");
+    EXPECT_EQ(DecimalChar(), ';');
+    SetDecimalSeparator("\xD9\xAB");
+    EXPECT_EQ(DecimalChar(), '.');
+}
+
+TEST(DecimalChar, BothConversionsReadTheSeparatorAtEachCall) {
+    SeparatorScope restore(',');
+    EXPECT_EQ(FormatDisplayNumber(2.5L), "2,5");
+    EXPECT_EQ(ParseDisplayNumber("0,5"), 0.5L);
+    SetDecimalSeparator(".");
+    EXPECT_EQ(FormatDisplayNumber(2.5L), "2.5");
+    EXPECT_THROW(ParseDisplayNumber("0,5"), EConvertError);
+}
+
+// Sets LC_ALL for one test and puts the environment back afterwards.
+class LocaleEnvironment : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* saved = std::getenv("LC_ALL");
+        hadValue_ = saved != nullptr;
+        if (hadValue_) saved_ = saved;
+        savedSeparator_ = DecimalChar();
+    }
+    void TearDown() override {
+        if (hadValue_)
+            setenv("LC_ALL", saved_.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        const char separator[2] = {savedSeparator_, '\0'};
+        SetDecimalSeparator(separator);
+    }
+    // The separator read from the locale name; GTEST_SKIP when the machine lacks the locale.
+    static bool Installed(const char* name) {
+        const locale_t locale = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
+        if (locale == static_cast<locale_t>(nullptr)) return false;
+        freelocale(locale);
+        return true;
+    }
+    static char RefreshedUnder(const char* name) {
+        setenv("LC_ALL", name, 1);
+        SetDecimalSeparator(";");  // a value no locale below has, so the refresh must replace it
+        RefreshDecimalChar();
+        return DecimalChar();
+    }
+
+  private:
+    bool hadValue_ = false;
+    std::string saved_;
+    char savedSeparator_ = '.';
+};
+
+TEST_F(LocaleEnvironment, CLocaleGivesFullStop) {
+    EXPECT_EQ(RefreshedUnder("C"), '.');
+}
+
+TEST_F(LocaleEnvironment, UnknownLocaleGivesFullStop) {
+    EXPECT_EQ(RefreshedUnder("xx_NOWHERE.UTF-8"), '.');
+}
+
+TEST_F(LocaleEnvironment, RussianLocaleGivesComma) {
+    if (!Installed("ru_RU.UTF-8")) GTEST_SKIP() << "ru_RU.UTF-8 is not generated here";
+    EXPECT_EQ(RefreshedUnder("ru_RU.UTF-8"), ',');
+}
+
+TEST_F(LocaleEnvironment, MultiByteSeparatorGivesFullStop) {
+    if (!Installed("ps_AF.UTF-8")) GTEST_SKIP() << "ps_AF.UTF-8 is not generated here";
+    EXPECT_EQ(RefreshedUnder("ps_AF.UTF-8"), '.');
+}
+
+}  // namespace
+}  // namespace tsifromer

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "errors/Fpu.h"
+#include "numtext/Float80.h"
+#include "numtext/Format.h"
+#include "numtext/PowerOfTen.h"
+#include "numtext/tests/TestSupport.h"
+
+namespace tsifromer {
+namespace {
+
+Float80Bits Double(std::uint64_t bits) {
+    return ToBits(DoubleFromBits(bits));
+}
+
+std::string WithSeparator(std::string text, char separator) {
+    std::replace(text.begin(), text.end(), ',', separator);
+    return text;
+}
+
+struct WorkedExample {
+    const char* name;
+    Float80Bits value;
+    const char* n;  // the 18-digit integer and e after stage 1
+    int e;
+    const char* digits;  // DigitString and PointPos after stage 2
+    int pointPos;
+    const char* text;  // with the comma as separator
+};
+
+const WorkedExample kWorkedExamples[] = {
+    {"1/3 as a double", Double(0x3FD5555555555555), "333333333333333315", 0, "333333333333333", 0,
+     "0,333333333333333"},
+    {"2/3 as a double", Double(0x3FE5555555555555), "666666666666666630", 0, "666666666666667", 0,
+     "0,666666666666667"},
+    {"1/3 as an extended",
+     {0x3FFD, 0xAAAAAAAAAAAAAAAB},
+     "333333333333333333",
+     0,
+     "333333333333333",
+     0,
+     "0,333333333333333"},
+    {"2/3 as an extended",
+     {0x3FFE, 0xAAAAAAAAAAAAAAAB},
+     "666666666666666667",
+     0,
+     "666666666666667",
+     0,
+     "0,666666666666667"},
+    {"0.1 + 0.2 as a double", Double(0x3FD3333333333334), "300000000000000044", 0, "3", 0, "0,3"},
+    {"0.1 as a double", Double(0x3FB999999999999A), "100000000000000006", 0, "1", 0, "0,1"},
+    {"10^14 is the largest power in fixed notation", Double(0x42D6BCC41E900000),
+     "100000000000000000", 15, "1", 15, "100000000000000"},
+    {"10^15 is scientific", Double(0x430C6BF526340000), "100000000000000000", 16, "1", 16, "1E15"},
+    {"10^16", Double(0x4341C37937E08000), "100000000000000000", 17, "1", 17, "1E16"},
+    {"123456789012345678 held as ...680", Double(0x437B69B4BA630F35), "123456789012345680", 18,
+     "123456789012346", 18, "1,23456789012346E17"},
+    {"0.0001 is fixed", Double(0x3F1A36E2EB1C432D), "100000000000000005", -3, "1", -3, "0,0001"},
+    {"0.00001 is scientific", Double(0x3EE4F8B588E368F1), "100000000000000008", -4, "1", -4,
+     "1E-5"},
+    {"0.000012345 held just below", Double(0x3EE9E3ABE16FC70D), "123449999999999995", -4, "12345",
+     -4, "1,2345E-5"},
+    {"-2.5", Double(0xC004000000000000), "250000000000000000", 1, "25", 1, "-2,5"},
+    {"10^400, the square of the double nearest 10^200",
+     {0x452F, 0xDA763FC8CB9FF62D},
+     "999999999999999940",
+     400,
+     "1",
+     401,
+     "1E400"},
+    {"square root of 2 as an extended",
+     {0x3FFF, 0xB504F333F9DE6484},
+     "141421356237309505",
+     1,
+     "14142135623731",
+     1,
+     "1,4142135623731"},
+    {"999999999999999.9 carries into 1E15", Double(0x430C6BF52633FFFF), "999999999999999875", 15,
+     "1", 16, "1E15"},
+    {"99999999999999.95 carries into fixed 10^14", Double(0x42D6BCC41E8FFFFD), "999999999999999531",
+     14, "1", 15, "100000000000000"},
+    {"16th digit 5 rounds up in 1234567890123445", Double(0x43118B54F22AEAD4), "123456789012344500",
+     16, "123456789012345", 16, "1,23456789012345E15"},
+    {"16th digit 5 rounds up in 100000000000000.5", Double(0x42D6BCC41E900020),
+     "100000000000000500", 15, "100000000000001", 15, "100000000000001"},
+    {"-1791681933.408005 below the halfway point still rounds up", Double(0xC1DAB2B9635A1CC1),
+     "179168193340800500", 10, "179168193340801", 10, "-1791681933,40801"},
+    {"0.00012345678901234567 uses all 18 places after the separator", Double(0x3F202E85BE180B74),
+     "123456789012345671", -3, "123456789012346", -3, "0,000123456789012346"},
+    {"9.97E-206 keeps a leading zero digit", Double(0x156001271948E895), "099700000000000010", -204,
+     "0997", -204, "0,997E-205"},
+    {"the smallest subnormal double", Double(0x0000000000000001), "494065645841246544", -323,
+     "494065645841247", -323, "4,94065645841247E-324"},
+    {"the largest double", Double(0x7FEFFFFFFFFFFFFF), "179769313486231571", 309, "179769313486232",
+     309, "1,79769313486232E308"},
+};
+
+TEST(FormatDisplayNumber, WorkedExamplesStageByStage) {
+    for (const char separator : {',', '.'}) {
+        SeparatorScope scope(separator);
+        for (const WorkedExample& row : kWorkedExamples) {
+            SCOPED_TRACE(row.name);
+            DecimalForm form = ToDecimalForm(row.value);
+            EXPECT_STREQ(form.digits, row.n);
+            EXPECT_EQ(form.pointPos, row.e);
+            EXPECT_EQ(form.isNegative, row.value.Negative());
+            RoundToFifteenDigits(form);
+            EXPECT_STREQ(form.digits, row.digits);
+            EXPECT_EQ(form.pointPos, row.pointPos);
+            const std::string expected = WithSeparator(row.text, separator);
+            EXPECT_EQ(LayOutDecimalForm(form), expected);
+            EXPECT_EQ(FormatDisplayNumber(row.value), expected);
+        }
+    }
+}
+
+TEST(FormatDisplayNumber, EdgeCases) {
+    struct Row {
+        const char* name;
+        Float80Bits value;
+        const char* text;  // with the comma as separator
+    };
+    static const Row kRows[] = {
+        {"negative zero shows no sign", Double(0x8000000000000000), "0"},
+        {"999999999999999 stays fixed", Double(0x430C6BF52633FFF8), "999999999999999"},
+        {"-0.00015 is fixed", Double(0xBF23A92A30553261), "-0,00015"},
+        {"1.5E20 has no plus sign", Double(0x442043561A882930), "1,5E20"},
+        {"1.5E-7 has no leading exponent zeros", Double(0x3E8421F5F40D8376), "1,5E-7"},
+        {"0.00009999999999999999 carries into fixed 0.0001", Double(0x3F1A36E2EB1C432C), "0,0001"},
+        {"the double nearest 10^-205 has no leading zero", Double(0x15600D7B2E28C65C), "1E-205"},
+        {"2.5", Double(0x4004000000000000), "2,5"},
+        {"the largest extended", {0x7FFE, 0xFFFFFFFFFFFFFFFF}, "1,18973149535723E4932"},
+        {"the smallest normal extended", {0x0001, 0x8000000000000000}, "3,36210314311209E-4932"},
+        {"the longest text", {0x8001, 0x8000000000000000}, "-3,36210314311209E-4932"},
+        {"a tiny negative value keeps its sign", Double(0x8000000000000001),
+         "-4,94065645841247E-324"},
+    };
+    for (const char separator : {',', '.'}) {
+        SeparatorScope scope(separator);
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(FormatDisplayNumber(row.value), WithSeparator(row.text, separator));
+        }
+    }
+    EXPECT_EQ(std::string("-3,36210314311209E-4932").size(), kMaxDisplayNumberLength);
+}
+
+// Patterns the arithmetic never meets, each still with its text.
+TEST(FormatDisplayNumber, SpecialAndNonCanonicalPatterns) {
+    struct Row {
+        const char* name;
+        Float80Bits value;
+        const char* text;
+    };
+    static const Row kRows[] = {
+        {"positive zero", {0x0000, 0}, "0"},
+        {"negative zero", {0x8000, 0}, "0"},
+        {"smallest extended subnormal", {0x0000, 1}, "0"},
+        {"largest negative extended subnormal", {0x8000, 0x7FFFFFFFFFFFFFFF}, "0"},
+        {"pseudo-denormal", {0x0000, 0x8000000000000000}, "0"},
+        {"positive infinity", {0x7FFF, 0x8000000000000000}, "INF"},
+        {"negative infinity", {0xFFFF, 0x8000000000000000}, "-INF"},
+        {"pseudo-infinity", {0x7FFF, 0}, "INF"},
+        {"pseudo-NaN counts as infinity", {0xFFFF, 0x4000000000000000}, "-INF"},
+        {"quiet NaN", {0x7FFF, 0xC000000000000000}, "NAN"},
+        {"negative NaN shows no sign", {0xFFFF, 0xC000000000000000}, "NAN"},
+        {"signalling NaN", {0x7FFF, 0x8000000000000001}, "NAN"},
+        // Unnormals: the exponent field gives e, the value gives the digits.
+        {"unnormal one half", {0x3FFF, 0x4000000000000000}, "0,5"},
+        {"unnormal with leading zero digits", {0x4002, 0x0000FFFFFFFFFFFF}, "0,000244140625"},
+        {"unnormal whose 16th digit rounds up", {0xBFFF, 0xC000}, "-0,00000000000001"},
+        {"unnormal whose digits all round away", {0xBFFF, 1}, "0"},
+        {"pseudo-zero", {0xC000, 0}, "0"},
+        {"unnormal 10^15 at the exponent of 2^63", {0x403E, 1000000000000000}, "0,001E18"},
+        {"unnormal that is an extended subnormal",
+         {0x0001, 0x4000000000000000},
+         "1,68105157155605E-4932"},
+        {"unnormal at the largest exponent", {0x7FFE, 0x7FFFFFFFFFFFFFFF}, "5,94865747678616E4931"},
+    };
+    SeparatorScope scope(',');
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        fpu::LoadControlWord(0x1332);  // as the calculator runs: any fault would be delivered
+        EXPECT_EQ(FormatDisplayNumber(row.value), row.text);
+        EXPECT_EQ(fpu::ReadControlWord(), 0x1332);
+        EXPECT_EQ(fpu::ReadStatusWord() & fpu::kAllMasks, 0);
+        ResetFpu();
+    }
+}
+
+TEST(FormatDisplayNumber, StageZeroForms) {
+    const DecimalForm zero = ToDecimalForm({0x8000, 1});
+    EXPECT_EQ(zero.pointPos, 0);
+    EXPECT_FALSE(zero.isNegative);
+    EXPECT_STREQ(zero.digits, "");
+    const DecimalForm negativeInfinity = ToDecimalForm({0xFFFF, 0x8000000000000000});
+    EXPECT_EQ(negativeInfinity.pointPos, DecimalForm::kInfinity);
+    EXPECT_TRUE(negativeInfinity.isNegative);
+    const DecimalForm nan = ToDecimalForm({0xFFFF, 0xC000000000000000});
+    EXPECT_EQ(nan.pointPos, DecimalForm::kNaN);
+    EXPECT_FALSE(nan.isNegative);
+}
+
+TEST(FormatDisplayNumber, LeavesNoFlagTheCallerHadSet) {
+    SeparatorScope scope(',');
+    volatile long double three = 3.0L;
+    volatile long double third = 1.0L / three;  // inexact: sets the precision flag
+    (void)third;
+    ASSERT_NE(fpu::ReadStatusWord() & fpu::kPrecisionFlag, 0);
+    EXPECT_EQ(FormatDisplayNumber(2.5L), "2,5");
+    EXPECT_EQ(fpu::ReadStatusWord() & fpu::kAllMasks, 0);
+}
+
+TEST(FormatDisplayNumber, WorksInSixtyFourBitsWhateverTheCallersPrecision) {
+    SeparatorScope scope(',');
+    fpu::LoadControlWord(0x123F);  // 53-bit significand
+    EXPECT_EQ(FormatDisplayNumber(Float80Bits{0x3FFE, 0xAAAAAAAAAAAAAAAB}), "0,666666666666667");
+    EXPECT_STREQ(ToDecimalForm({0x3FFD, 0xAAAAAAAAAAAAAAAB}).digits, "333333333333333333");
+    EXPECT_EQ(fpu::ReadControlWord(), 0x123F);
+    ResetFpu();
+}
+
+// Stage 1 computed here step by step in x87 arithmetic, as the value is held.
+DecimalForm StageOneOnX87(Float80Bits value) {
+    DecimalForm form;
+    const int field = value.ExponentField();
+    int e = (((field - Float80Bits::kExponentBias) * 19728) >> 16) + 1;
+    long double s;
+    {
+        MaskedFpuScope masked;
+        // An unnormal is given its value first (exactly): the x87 refuses it as an operand.
+        const long double magnitude =
+            value.IntegerBit() ? FromBits(static_cast<std::uint16_t>(field), value.significand)
+                               : std::ldexp(static_cast<long double>(value.significand),
+                                            field - Float80Bits::kExponentBias - 63);
+        s = std::nearbyint(ScaleByPowerOfTen(magnitude, 18 - e));
+    }
+    auto n = static_cast<std::uint64_t>(s);
+    if (n >= 1'000'000'000'000'000'000) {
+        n = n / 10 + (n % 10 > 5 || (n % 10 == 5 && (n / 10) % 2 == 1));
+        ++e;
+    }
+    for (int i = 17; i >= 0; --i, n /= 10) form.digits[i] = static_cast<char>('0' + n % 10);
+    form.pointPos = static_cast<std::int16_t>(e);
+    form.isNegative = value.Negative();
+    return form;
+}
+
+TEST(FormatDisplayNumber, EighteenDigitIntegerFollowsTheStepsInX87Arithmetic) {
+    std::mt19937_64 random(31);
+    for (int i = 0; i < 500000; ++i) {
+        const std::uint64_t draw = random();
+        Float80Bits value{static_cast<std::uint16_t>(1 + draw % 0x7FFE), random()};
+        if ((draw >> 20) % 8 != 0)
+            value.significand |= Float80Bits::kIntegerBit;
+        else
+            value.significand >>= 1 + (draw >> 24) % 63;  // unnormal
+        const DecimalForm expected = StageOneOnX87(value);
+        const DecimalForm form = ToDecimalForm(value);
+        ASSERT_STREQ(form.digits, expected.digits) << ::testing::PrintToString(value);
+        ASSERT_EQ(form.pointPos, expected.pointPos) << ::testing::PrintToString(value);
+    }
+}
+
+// The direct path from N to the text against the three stages on their digit characters, over
+// patterns spread across every exponent field and every kind of significand.
+TEST(FormatDisplayNumber, EqualsTheStagesForEveryKindOfPattern) {
+    SeparatorScope scope(',');
+    std::mt19937_64 random(20240611);
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint64_t draw = random();
+        Float80Bits value{static_cast<std::uint16_t>(draw), random()};
+        switch (draw >> 16 & 7) {
+            case 0:  // unnormal or pseudo-denormal
+                value.significand >>= (draw >> 20) % 64;
+                break;
+            case 1:  // a widened double
+                value = ToBits(DoubleFromBits(random()));
+                break;
+            case 2:  // short significands, where exact decimal ties arise
+                value.significand |= Float80Bits::kIntegerBit;
+                value.significand &= ~std::uint64_t{0xFFF};
+                break;
+            default:
+                value.significand |= Float80Bits::kIntegerBit;
+        }
+        DecimalForm form = ToDecimalForm(value);
+        RoundToFifteenDigits(form);
+        const std::string text = FormatDisplayNumber(value);
+        ASSERT_EQ(text, LayOutDecimalForm(form)) << ::testing::PrintToString(value);
+        ASSERT_LE(text.size(), static_cast<std::size_t>(kMaxDisplayNumberLength));
+    }
+}
+
+}  // namespace
+}  // namespace tsifromer
