@@ -3,10 +3,9 @@
 #include <bit>
 #include <cstring>
 
-#include "errors/Fpu.h"
+#include "numtext/ConversionFpu.h"
 #include "numtext/DecimalChar.h"
 #include "numtext/PowerOfTen.h"
-#include "numtext/Unpacked.h"
 
 namespace tsifromer {
 
@@ -39,41 +38,18 @@ Float80Bits CanonicalMagnitude(int exponentField, std::uint64_t significand) {
     return Float80Bits{0, significand << (exponentField - 1)};
 }
 
-// s rounded to an integer, ties to even, for 0 <= s < 2^63: the sum with 2^63 has a unit in
-// its last place of exactly 1, so its one rounding is that of s to an integer, and its
-// significand less the integer bit is the result.
-std::uint64_t RoundToIntegerOnX87(long double s) {
-    const long double shifted = s + 0x1p63L;
-    return ToBits(shifted).significand - Float80Bits::kIntegerBit;
-}
-
-#if defined(__x86_64__)
-// The same rounding on an unpacked s < 2^63: the bits below the units' place decide.
-std::uint64_t RoundToInteger(unpacked::Unpacked s) {
-    const int shift = 63 - s.exponent;  // at least 1, since s < 2^63
-    if (shift > 64) return 0;           // below one half
-    if (shift == 64) return s.significand > Float80Bits::kIntegerBit ? 1 : 0;  // 0.5 ties to 0
-    const std::uint64_t integer = s.significand >> shift;
-    const std::uint64_t rest = s.significand & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    return integer + (rest > half || (rest == half && (integer & 1) != 0));
-}
-#endif
-
-// Steps 3 and 4: |v| × 10^(18 − e) rounded to an integer, for a nonzero magnitude.
+// Steps 3 and 4: |v| × 10^(18 − e) rounded to an integer, ties to even, for a canonical nonzero
+// magnitude (normal, or an extended subnormal given by an unnormal pattern).
 std::uint64_t ScaledInteger(Float80Bits magnitude, int e) {
-#if defined(__x86_64__)
-    // Canonical values stay in the normal range throughout, |v| × 10^(18 − e) being near 10^17;
-    // only an unnormal's value can be subnormal.
-    if (magnitude.IntegerBit() && magnitude.ExponentField() != 0) {
-        unpacked::Unpacked s{magnitude.significand,
-                             magnitude.ExponentField() - Float80Bits::kExponentBias};
-        if (unpacked::Scale(s, 18 - e) == unpacked::Outcome::Normal && s.exponent < 63)
-            return RoundToInteger(s);
-    }
-#endif
-    MaskedFpuScope masked;
-    return RoundToIntegerOnX87(ScaleByPowerOfTen(FromBits(magnitude), 18 - e));
+    ConversionFpuScope fpuScope;
+    long double s = FromBits(magnitude);
+    PinOnX87(s);
+    s = ScaleByPowerOfTen(s, 18 - e);
+    // s < 2.4 × 10^18 < 2^63: the store rounds it under the scope's rounding to nearest and can
+    // meet no invalid operation.
+    std::int64_t n;
+    asm volatile("fistpll %0" : "=m"(n) : "t"(s) : "st");
+    return static_cast<std::uint64_t>(n);
 }
 
 // Stages 0 and 1.
@@ -214,7 +190,6 @@ char* LaySpecial(char* out, Kind kind, bool negative) {
 
 DecimalForm ToDecimalForm(Float80Bits value) {
     const EighteenDigits stage1 = ComputeEighteenDigits(value);
-    unpacked::ClearFlagsIfSet();
     DecimalForm form;
     switch (stage1.kind) {
         case Kind::Zero:
@@ -284,7 +259,6 @@ std::string LayOutDecimalForm(const DecimalForm& rounded) {
 // the rounding, as the character procedure of RoundToFifteenDigits does.
 std::string FormatDisplayNumber(Float80Bits value) {
     const EighteenDigits stage1 = ComputeEighteenDigits(value);
-    unpacked::ClearFlagsIfSet();
     char text[kMaxDisplayNumberLength];
     if (stage1.kind != Kind::Finite)
         return std::string(text, LaySpecial(text, stage1.kind, stage1.negative));

@@ -16,7 +16,7 @@ namespace tsifromer {
 
 // Converts the whole text, or throws EConvertError quoting the text exactly as passed. Works
 // with every floating-point condition masked and leaves the unit's control word as it found it,
-// with no exception flag set. Never yields an infinity or a NaN.
+// with no invalid-operation, zero-divide or overflow flag set. Never yields an infinity or a NaN.
 long double ParseDisplayNumber(std::string_view text);
 
 }  // namespace tsifromer

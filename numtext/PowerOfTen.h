@@ -2,13 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace tsifromer {
-
-// x × 10^p for x >= 0, each step rounded to a 64-bit significand, to nearest, ties to even:
-// the factors 10^(p mod 32), 10^(32·((p div 32) mod 16)) and 10^(512·(p div 512)) are applied
-// in this order (divided by, for p < 0). p >= 5120 gives +infinity, p <= -5120 gives +0.
-long double ScaleByPowerOfTen(long double x, std::int64_t p);
 
 namespace pow10table {
 // Each entry is the power of ten rounded to the nearest 64-bit-significand value; the compiler
@@ -29,5 +25,30 @@ inline constexpr long double kFiveTwelves[10] = {
     1e0L, 1e512L, 1e1024L, 1e1536L, 1e2048L, 1e2560L, 1e3072L, 1e3584L, 1e4096L, 1e4608L,
 };
 }  // namespace pow10table
+
+// x × 10^p for x >= 0, each step rounded to a 64-bit significand, to nearest, ties to even:
+// the factors 10^(p mod 32), 10^(32·((p div 32) mod 16)) and 10^(512·(p div 512)) are applied
+// in this order (divided by, for p < 0). p >= 5120 gives +infinity, p <= -5120 gives +0.
+inline long double ScaleByPowerOfTen(long double x, std::int64_t p) {
+    constexpr std::int64_t kLimit = 5120;  // 10 × 512: beyond the largest table factor
+    if (p == 0) return x;
+    if (p >= kLimit) return std::numeric_limits<long double>::infinity();
+    if (p <= -kLimit) return 0.0L;
+
+    const std::int64_t q = p < 0 ? -p : p;
+    const long double units = pow10table::kUnits[q % 32];
+    const std::int64_t thirtyTwos = (q / 32) % 16;
+    const std::int64_t fiveTwelves = q / 512;
+    if (p > 0) {
+        x = x * units;
+        if (thirtyTwos != 0) x = x * pow10table::kThirtyTwos[thirtyTwos];
+        if (fiveTwelves != 0) x = x * pow10table::kFiveTwelves[fiveTwelves];
+    } else {
+        x = x / units;
+        if (thirtyTwos != 0) x = x / pow10table::kThirtyTwos[thirtyTwos];
+        if (fiveTwelves != 0) x = x / pow10table::kFiveTwelves[fiveTwelves];
+    }
+    return x;
+}
 
 }  // namespace tsifromer

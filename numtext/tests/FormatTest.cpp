@@ -189,7 +189,7 @@ TEST(FormatDisplayNumber, SpecialAndNonCanonicalPatterns) {
         fpu::LoadControlWord(0x1332);  // as the calculator runs: any fault would be delivered
         EXPECT_EQ(FormatDisplayNumber(row.value), row.text);
         EXPECT_EQ(fpu::ReadControlWord(), 0x1332);
-        EXPECT_EQ(fpu::ReadStatusWord() & fpu::kAllMasks, 0);
+        EXPECT_EQ(fpu::ReadStatusWord() & fpu::kFaultFlags, 0);
         ResetFpu();
     }
 }
@@ -207,14 +207,22 @@ TEST(FormatDisplayNumber, StageZeroForms) {
     EXPECT_FALSE(nan.isNegative);
 }
 
-TEST(FormatDisplayNumber, LeavesNoFlagTheCallerHadSet) {
+// Under a word that already masks everything, the conversion neither reloads it nor leaves a
+// fault flag; the flags of masked conditions may stay set, having no effect.
+TEST(FormatDisplayNumber, KeepsAMaskedWordAndLeavesNoFaultFlag) {
     SeparatorScope scope(',');
-    volatile long double three = 3.0L;
-    volatile long double third = 1.0L / three;  // inexact: sets the precision flag
-    (void)third;
-    ASSERT_NE(fpu::ReadStatusWord() & fpu::kPrecisionFlag, 0);
-    EXPECT_EQ(FormatDisplayNumber(2.5L), "2,5");
-    EXPECT_EQ(fpu::ReadStatusWord() & fpu::kAllMasks, 0);
+    for (const std::uint16_t word : {std::uint16_t{0x133F}, std::uint16_t{0x033F}}) {
+        for (const Float80Bits value :
+             {Float80Bits{0x3FFB, 0xCCCCCCCCCCCCCCCD}, Float80Bits{0x7FFE, 0xFFFFFFFFFFFFFFFF},
+              Float80Bits{0x0001, 0x8000000000000000}, Float80Bits{0x0001, 0x4000000000000000}}) {
+            SCOPED_TRACE(::testing::PrintToString(value));
+            fpu::LoadControlWord(word);
+            FormatDisplayNumber(value);
+            EXPECT_EQ(fpu::ReadControlWord(), word);
+            EXPECT_EQ(fpu::ReadStatusWord() & fpu::kFaultFlags, 0);
+        }
+    }
+    ResetFpu();
 }
 
 TEST(FormatDisplayNumber, WorksInSixtyFourBitsWhateverTheCallersPrecision) {

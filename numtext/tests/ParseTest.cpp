@@ -204,7 +204,7 @@ TEST(ParseDisplayNumber, ExactMantissaAndSmallPowerGiveTheNearestValue) {
     }
 }
 
-TEST(ParseDisplayNumber, LeavesTheControlWordAndNoFlags) {
+TEST(ParseDisplayNumber, LeavesTheControlWordAndNoFaultFlag) {
     SeparatorScope scope(',');
     for (const char* text :
          {"1E4932", "1E4933", "1E-4940", "0,1", "x", "123456789012345678901234,5", "1E-5119"}) {
@@ -215,19 +215,43 @@ TEST(ParseDisplayNumber, LeavesTheControlWordAndNoFlags) {
         } catch (const EConvertError&) {
         }
         EXPECT_EQ(fpu::ReadControlWord(), 0x1332);
-        EXPECT_EQ(fpu::ReadStatusWord() & fpu::kAllMasks, 0);
+        EXPECT_EQ(fpu::ReadStatusWord() & fpu::kFaultFlags, 0);
         ResetFpu();
     }
 }
 
-TEST(ParseDisplayNumber, LeavesNoFlagTheCallerHadSet) {
+// Under a word that already masks everything, the conversion neither reloads it nor leaves a
+// fault flag, also where the text overflows; the flags of masked conditions may stay set, having
+// no effect.
+TEST(ParseDisplayNumber, KeepsAMaskedWordAndLeavesNoFaultFlag) {
     SeparatorScope scope(',');
-    volatile long double three = 3.0L;
-    volatile long double third = 1.0L / three;  // inexact: sets the precision flag
-    (void)third;
-    ASSERT_NE(fpu::ReadStatusWord() & fpu::kPrecisionFlag, 0);
-    EXPECT_EQ(ParseDisplayNumber("12"), 12.0L);
-    EXPECT_EQ(fpu::ReadStatusWord() & fpu::kAllMasks, 0);
+    const std::string nines = "0," + std::string(4933, '9');
+    for (const std::uint16_t word : {std::uint16_t{0x133F}, std::uint16_t{0x033F}}) {
+        for (const std::string& text :
+             {std::string("0,1"), std::string("1E4933"), nines, std::string("1E-4940")}) {
+            SCOPED_TRACE(text.substr(0, 8));
+            fpu::LoadControlWord(word);
+            try {
+                ParseDisplayNumber(text);
+            } catch (const EConvertError&) {
+            }
+            EXPECT_EQ(fpu::ReadControlWord(), word);
+            EXPECT_EQ(fpu::ReadStatusWord() & fpu::kFaultFlags, 0);
+        }
+    }
+    ResetFpu();
+}
+
+// A caller's word that unmasks the precision condition gets no pending fault back from an
+// inexact conversion: the next arithmetic would otherwise trap.
+TEST(ParseDisplayNumber, PutsBackAWordThatUnmasksPrecisionWithItsFlagClear) {
+    SeparatorScope scope(',');
+    constexpr std::uint16_t kPrecisionUnmasked = 0x1312;
+    fpu::LoadControlWord(kPrecisionUnmasked);
+    EXPECT_EQ(ToBits(ParseDisplayNumber("0,1")), (Float80Bits{0x3FFB, 0xCCCCCCCCCCCCCCCD}));
+    EXPECT_EQ(fpu::ReadControlWord(), kPrecisionUnmasked);
+    EXPECT_EQ(fpu::ReadStatusWord() & fpu::kPrecisionFlag, 0);
+    ResetFpu();
 }
 
 TEST(ParseDisplayNumber, WorksInSixtyFourBitsWhateverTheCallersPrecision) {
