@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QSessionManager>
@@ -91,6 +94,22 @@ void OnTerminationSignal(int) {
 }
 
 }  // namespace
+
+QTranslator* InstallToolkitTranslation(const QString& folder) {
+    const QString file = QDir(folder).filePath(QStringLiteral("qtbase_ru.qm"));
+    // Checked first: a missing file would make the loader try shorter names in turn.
+    if (!QFileInfo(file).isFile() || QCoreApplication::instance() == nullptr) return nullptr;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(file) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
+QString ToolkitTranslationsFolder() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
 
 QIcon ProgramIcon() {
     QIcon icon(QStringLiteral(":/tsifromer.ico"));
@@ -281,11 +300,8 @@ void ReportFaultOutsideLoop(const std::string& moduleName) noexcept {
             request = LastResortBox(Exception("Unknown fault"), moduleName, 0);
         }
         if (Application != nullptr) {
-            QMessageBox box(IconOf(request.flags), QString::fromStdString(request.caption),
-                            QString::fromStdString(request.text), QMessageBox::Ok);
-            box.setTextFormat(Qt::PlainText);
-            box.setWindowModality(Qt::ApplicationModal);
-            box.exec();
+            ShowBox(QString::fromStdString(request.text), QString::fromStdString(request.caption),
+                    request.flags);
         } else {
             std::fputs(request.text.c_str(), stderr);
         }

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <QTranslator>
 #include <exception>
 #include <string>
 #include <vector>
@@ -97,7 +98,18 @@ extern TApplication* Application;
 // "Application Error" box when the application object exists, else the same text on stderr.
 void ReportFaultOutsideLoop(const std::string& moduleName) noexcept;
 
-// The program icon: the 32 x 32 icon file and the larger renderings of the same picture.
+// The program icon: the 32 x 32 icon file and the larger renderings of the same picture, so
+// that the windows' icon stays crisp on a dense screen. No scalable rendering: that is for the
+// desktop's icon theme, and reading it would load the SVG module at start.
 QIcon ProgramIcon();
+
+// Qt's own texts (the display's context menu, any standard button Qt draws) in Russian, the
+// interface's language whatever the user's locale: the one catalogue qtbase_ru.qm, opened in
+// the folder by its name, with no search through locale names. Returns the installed
+// translator, owned by the application, or nullptr where the catalogue is missing or
+// unreadable; then Qt's English stays.
+QTranslator* InstallToolkitTranslation(const QString& folder);
+// Where Qt's catalogues are installed.
+QString ToolkitTranslationsFolder();
 
 }  // namespace tsifromer

@@ -43,6 +43,8 @@ std::string TLabeledEdit::ReadText() const {
 }
 
 void TLabeledEdit::ReplaceText(const std::string& text) {
+    // The field announces every replacement to assistive technology itself, an unchanged text
+    // ("+" after "12") included, as one text update: a screen reader speaks each result once.
     setText(QString::fromStdString(text));
 }
 

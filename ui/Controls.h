@@ -24,8 +24,9 @@ class TButton : public QPushButton {
 };
 
 // The display: a one-line field with a caption label above it. The engine reads and replaces
-// its whole text as UTF-8. It has no length limit of its own. When the focus moves into it
-// other than by the mouse (by Tab, an arrow key on a button, or the window's first
+// its whole text as UTF-8; each replacement is announced to assistive technology, changed or
+// not (the line edit does it). It has no length limit of its own. When the focus moves into
+// it other than by the mouse (by Tab, an arrow key on a button, or the window's first
 // activation), its whole text is selected.
 class TLabeledEdit : public QLineEdit, public Display {
     Q_OBJECT

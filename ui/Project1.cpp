@@ -2,9 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,14 +79,6 @@ void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
     if (g_previousHandler != nullptr) g_previousHandler(type, context, message);
 }
 
-// The system's own texts of the controls (the display's context menu) in the user's language.
-void LoadToolkitTranslation(TApplication& application) {
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(translator);
-}
-
 std::string ProgramFileName(const char* argv0) {
     const char* slash = std::strrchr(argv0, '/');
     return slash != nullptr ? slash + 1 : argv0;
@@ -115,7 +104,7 @@ int main(int, char** argv) {
         g_previousHandler = qInstallMessageHandler(StartUpMessageHandler);
         application = std::make_unique<TApplication>(toolkitArgc, argv);
         qInstallMessageHandler(g_previousHandler);
-        LoadToolkitTranslation(*application);
+        InstallToolkitTranslation(ToolkitTranslationsFolder());
 
         Application->Initialize();
         Application->SetTitle(

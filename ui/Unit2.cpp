@@ -28,6 +28,7 @@ TForm2::TForm2() : TForm(layout::kForm2, layout::Form2ControlsExtent()) {
     const layout::ImageRow& image = layout::kForm2Image;
     Image1 = new QLabel(Canvas());
     Image1->setObjectName(TextOf(image.name));
+    Image1->setAccessibleName(TextOf(image.accessibleName));
     Image1->setGeometry(RectOf(image.rect));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap(QStringLiteral(":/about.jpg")));

@@ -62,7 +62,7 @@ const std::array<ButtonRow, 23> kForm1Buttons{{
     // The caption is the Cyrillic small letter es.
     {"Button11",
      "с",
-     "Сброс",
+     "Очистить",
      {104, 152, 33, 25},
      11,
      kWindowFont,
@@ -102,7 +102,7 @@ const std::array<ButtonRow, 23> kForm1Buttons{{
      Button15Click},
     {"Button16",
      "sqr",
-     "Квадрат",
+     "Квадрат числа",
      {152, 56, 33, 25},
      16,
      kWindowFont,

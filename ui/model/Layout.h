@@ -1,5 +1,7 @@
-// The two windows as data: every control with its name, caption, place, font, cursor, tab order
-// and handler, the menu, and the windows themselves. A toolkit layer builds the windows from
+// The two windows as data: every control with its name, caption, accessible name, place, font,
+// cursor, tab order and handler, the menu, and the windows themselves. The accessible names are
+// what a screen reader speaks, by meaning and in the interface's language ("Семь", not "7");
+// a label or a menu item is spoken by its own text. A toolkit layer builds the windows from
 // these tables and adds only the drawing.
 #pragma once
 
@@ -147,6 +149,7 @@ struct LabelRow {
 
 struct ImageRow {
     std::string_view name;
+    std::string_view accessibleName;  // what the picture shows
     Rect rect;  // the picture's own size: shown unscaled from the top-left corner
 };
 
@@ -165,7 +168,7 @@ inline constexpr WindowRow kForm2{
     "Form2", "О программе", {756, 310, 281, 280}, kSkyBlue, kWindowFont};
 // From top to bottom.
 extern const std::array<LabelRow, 6> kForm2Labels;
-inline constexpr ImageRow kForm2Image{"Image1", {128, 48, 129, 145}};
+inline constexpr ImageRow kForm2Image{"Image1", "Калькулятор", {128, 48, 129, 145}};
 inline constexpr AboutButtonRow kForm2Button{
     "Button1", "ОК",        "ОК",          {176, 208, 75, 25},
     0,         kWindowFont, Cursor::Arrow, Command{.kind = CommandKind::CloseWindow}};

@@ -42,6 +42,19 @@ TEST(Form1Layout, EachActionItemRepeatsTheButtonWithItsHandler) {
     }
 }
 
+// A screen reader speaks each control by its meaning, never by its caption ("sqr", "с"), and
+// no two controls of a window alike.
+TEST(Layout, EveryFocusableControlHasItsOwnSpokenName) {
+    std::set<std::string_view> names{kDisplay.accessibleName};
+    for (const ButtonRow& button : kForm1Buttons) {
+        EXPECT_FALSE(button.accessibleName.empty()) << button.name;
+        EXPECT_NE(button.accessibleName, button.caption) << button.name;
+        EXPECT_TRUE(names.insert(button.accessibleName).second) << button.accessibleName;
+    }
+    EXPECT_FALSE(kForm2Button.accessibleName.empty());
+    EXPECT_FALSE(kForm2Image.accessibleName.empty());
+}
+
 TEST(Layout, ControlsCoverTheAreaBelowWhichScrollBarsAppear) {
     EXPECT_EQ(Form1ControlsExtent(), (Size{265, 177}));
     EXPECT_EQ(Form2ControlsExtent(), (Size{257, 233}));
