@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 
 #include "errors/FaultText.h"
 
@@ -21,6 +22,142 @@ std::string CutToCharacters(std::string text, std::size_t limit) {
     return text;
 }
 
+// What EConvertError::InvalidFloat makes of a display text: the text between these two.
+constexpr std::string_view kQuoteOpen = "'";
+constexpr std::string_view kQuoteClose = "' is not a valid floating point value";
+constexpr std::string_view kEllipsis = "\u2026";
+
+// One character of a UTF-8 text: a well-formed sequence, or a single byte that begins none.
+struct Character {
+    std::size_t length = 1;
+    std::optional<char32_t> codePoint;  // none for an invalid byte
+};
+
+// The character at the start of a non-empty text.
+Character FirstCharacter(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) return {1, lead};
+    // The range the second byte must lie in, by the lead byte; every later byte is 80..BF.
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    char32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;   // no overlong forms
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return {};
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return {};
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return {};
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
+    return {length, value};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Marks, joiners and selectors that belong to the character before them: no line may break
+// in front of them. The common blocks only; a miss merely shows a mark on its own.
+bool JoinsPrevious(char32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) ||
+           (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+           (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// One character of a shortened quote as the box shows it: visible, and not breaking the line.
+void AppendShown(std::string& out, const Character& character, std::string_view bytes) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    constexpr char32_t kControlPictures = 0x2400;  // U+2400 + c for c below 20 hex
+    constexpr char32_t kDeletePicture = 0x2421;
+    constexpr char32_t kNewlinePicture = 0x2424;
+    if (!character.codePoint) {
+        AppendUtf8(out, kReplacement);
+        return;
+    }
+    const char32_t c = *character.codePoint;
+    if (c < 0x20)
+        AppendUtf8(out, kControlPictures + c);
+    else if (c == 0x7F)
+        AppendUtf8(out, kDeletePicture);
+    else if (c == 0x85 || c == 0x2028 || c == 0x2029)  // next line, line and paragraph separator
+        AppendUtf8(out, kNewlinePicture);
+    else
+        out += bytes;
+}
+
+// The display text as the box quotes it. Only the first kQuotedTextLimit + 1 characters are
+// looked at, so a text of any length costs the same.
+//
+// A shortened quote is one long word, which the box could not wrap: wider than the screen for
+// 64 wide characters. So it gets an invisible break opportunity (U+200B) after every eighth
+// character, deferred past marks that join the character before.
+std::string QuotedText(std::string_view text) {
+    constexpr std::size_t kBreakEvery = 8;
+    constexpr std::string_view kBreakOpportunity = "\u200B";
+    std::string shown;
+    std::size_t at = 0;
+    std::size_t sinceBreak = 0;
+    for (std::size_t count = 0; at < text.size(); ++count) {
+        const Character character = FirstCharacter(text.substr(at));
+        const bool joins = character.codePoint && JoinsPrevious(*character.codePoint);
+        if (sinceBreak >= kBreakEvery && !joins) {
+            shown += kBreakOpportunity;
+            sinceBreak = 0;
+        }
+        if (count == kQuotedTextLimit) {
+            shown += kEllipsis;
+            return shown;
+        }
+        AppendShown(shown, character, text.substr(at, character.length));
+        at += character.length;
+        ++sinceBreak;
+    }
+    return std::string(text);
+}
+
+// The message as the box shows it. Only the conversion fault quotes a text of the user's; its
+// message has a fixed shape, so the text is what stands between the opening quote and the
+// fixed end.
+std::string ShownMessage(const Exception& fault) {
+    const std::string_view message = fault.Message();
+    if (dynamic_cast<const EConvertError*>(&fault) == nullptr ||
+        message.size() < kQuoteOpen.size() + kQuoteClose.size() ||
+        !message.starts_with(kQuoteOpen) || !message.ends_with(kQuoteClose))
+        return std::string(message);
+    const std::string_view text =
+        message.substr(kQuoteOpen.size(), message.size() - kQuoteOpen.size() - kQuoteClose.size());
+    std::string shown(kQuoteOpen);
+    shown += QuotedText(text);
+    shown += kQuoteClose;
+    return shown;
+}
+
 std::string FormatAddress(std::uintptr_t address) {
     char buffer[2 * sizeof(std::uintptr_t) + 1];
     std::snprintf(buffer, sizeof buffer, "%0*" PRIXPTR, static_cast<int>(2 * sizeof address),
@@ -35,7 +172,7 @@ bool IsSilentFault(const Exception& fault) {
 }
 
 MessageBoxRequest FaultBox(const Exception& fault, std::string_view applicationTitle) {
-    return {WithFinalFullStop(fault.Message()), std::string(applicationTitle),
+    return {WithFinalFullStop(ShownMessage(fault)), std::string(applicationTitle),
             box::kOk | box::kIconError};
 }
 

@@ -30,6 +30,16 @@ bool IsSilentFault(const Exception& fault);
 
 // The box for a caught fault: its message with the final full stop, under the application's
 // title, with one OK button and the error icon.
+//
+// The conversion fault's message quotes the whole display text, which may be a pasted
+// paragraph or megabytes: the box quotes a text of up to kQuotedTextLimit characters exactly,
+// and of a longer one its first kQuotedTextLimit characters followed by "…", so that the box
+// stays within the screen. Characters are those of the UTF-8 text, an invalid byte counting as
+// one. In a shortened quote an invalid byte shows as U+FFFD, a control character or a line or
+// paragraph separator as its visible symbol (U+2400 to U+2421, U+2424), so that no line
+// breaks inside it, and an invisible break opportunity (U+200B) follows every eighth
+// character, so that the box can wrap it. The fault's own message is left whole.
+inline constexpr std::size_t kQuotedTextLimit = 64;
 MessageBoxRequest FaultBox(const Exception& fault, std::string_view applicationTitle);
 
 // The last-resort text, "Exception %s in module %s at %p.\r\n%s%s\r\n": the kind's class name,

@@ -33,6 +33,110 @@ TEST(FaultBox, EachFaultOfACommandShowsItsMessageWithAFullStop) {
     }
 }
 
+std::string Repeat(std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid floating point value.";
+}
+
+// The text as it looks: without the invisible break opportunities.
+std::string Visible(std::string text) {
+    const std::string zeroWidthSpace = "\u200B";
+    for (std::size_t at; (at = text.find(zeroWidthSpace)) != std::string::npos;)
+        text.erase(at, zeroWidthSpace.size());
+    return text;
+}
+
+TEST(FaultBox, ConversionFaultQuotesAtMost64CharactersOfTheText) {
+    const std::string ellipsis = "…";
+    const std::string replacement = "\uFFFD";
+    const std::string suffix = "' is not a valid floating point value";
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string quoted;  // as the box shows it between the quotes
+    };
+    const Row rows[] = {
+        {"no character", "", ""},
+        {"one character", "x", "x"},
+        {"63 characters", std::string(63, '1'), std::string(63, '1')},
+        {"64 characters", std::string(64, '1'), std::string(64, '1')},
+        {"65 characters", std::string(65, '1'), std::string(64, '1') + ellipsis},
+        {"64 Cyrillic letters", Repeat("ж", 64), Repeat("ж", 64)},
+        {"65 Cyrillic letters", Repeat("ж", 65), Repeat("ж", 64) + ellipsis},
+        {"65 four-byte characters", Repeat("\U0001F600", 65), Repeat("\U0001F600", 64) + ellipsis},
+        {"cut right after a two-byte letter", std::string(63, 'a') + "жb",
+         std::string(63, 'a') + "ж" + ellipsis},
+        {"short invalid UTF-8 quoted as it is",
+         "\xFF\xFE"
+         "1\xC0\x80",
+         "\xFF\xFE"
+         "1\xC0\x80"},
+        {"each invalid byte is one character", std::string(70, '\xFF'),
+         Repeat(replacement, 64) + ellipsis},
+        {"a cut-off sequence is two characters", "\xE2\x82" + std::string(63, 'a'),
+         Repeat(replacement, 2) + std::string(62, 'a') + ellipsis},
+        {"surrogates and overlong forms are invalid", Repeat("\xED\xA0\x80\xE0\x80\xAF", 11),
+         Repeat(replacement, 64) + ellipsis},
+        {"beyond U+10FFFF is invalid", Repeat("\xF4\x90\x80\x80", 17),
+         Repeat(replacement, 64) + ellipsis},
+        {"short text with a NUL byte",
+         std::string("1\0"
+                     "2",
+                     3),
+         std::string("1\0"
+                     "2",
+                     3)},
+        {"NUL bytes in a long text show as their symbol", std::string(65, '\0'),
+         Repeat("␀", 64) + ellipsis},
+        {"short text with control characters", "\t1\n2\r\x7F", "\t1\n2\r\x7F"},
+        {"control characters in a long text show as their symbols",
+         "\n\r\t\x1B\x7F" + std::string(60, '5'), "␊␍␉␛␡" + std::string(59, '5') + ellipsis},
+        {"line and paragraph separators show as the newline symbol",
+         "\xC2\x85\u2028\u2029" + std::string(62, '5'), "␤␤␤" + std::string(61, '5') + ellipsis},
+        {"the message's own end inside the text", Repeat(suffix, 2),
+         Repeat(suffix, 2).substr(0, 64) + ellipsis},
+        {"ten megabytes", std::string(10 << 20, '9'), std::string(64, '9') + ellipsis},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const EConvertError fault = EConvertError::InvalidFloat(row.text);
+        EXPECT_EQ(Visible(FaultBox(fault, "Цифромер").text), Quoted(row.quoted));
+        // The fault's own message, which the driver prints, stays whole.
+        EXPECT_EQ(fault.Message(), "'" + row.text + suffix);
+    }
+}
+
+TEST(FaultBox, AShortenedQuoteCanBreakAfterEveryEighthCharacter) {
+    EXPECT_EQ(FaultBox(EConvertError::InvalidFloat(std::string(65, '1')), "t").text,
+              Quoted(Repeat("11111111\u200B", 8) + "…"));
+    // Never in front of a mark that belongs to the character before it.
+    const std::string text = "a" + Repeat("e\u0301", 40);
+    const std::string shown = FaultBox(EConvertError::InvalidFloat(text), "t").text;
+    EXPECT_EQ(shown.find("\u200B\u0301"), std::string::npos);
+    EXPECT_EQ(shown.substr(0, 14), "'ae\u0301e\u0301e\u0301e\u0301");
+    EXPECT_EQ(shown.substr(14, 4),
+              "\u200B"
+              "e");
+    // A short text is quoted exactly, with no break added.
+    EXPECT_EQ(FaultBox(EConvertError::InvalidFloat(std::string(64, '1')), "t").text,
+              Quoted(std::string(64, '1')));
+}
+
+TEST(FaultBox, OtherMessagesStayWhole) {
+    const std::string longText(100, 'x');
+    EXPECT_EQ(FaultBox(Exception(longText), "t").text, longText + ".");
+    // A conversion fault of another shape has no quote to find.
+    EXPECT_EQ(FaultBox(EConvertError(longText), "t").text, longText + ".");
+    EXPECT_EQ(FaultBox(EConvertError("'" + longText), "t").text, "'" + longText + ".");
+    EXPECT_EQ(FaultBox(EConvertError("' is not a valid floating point value"), "t").text,
+              "' is not a valid floating point value.");
+}
+
 TEST(FaultBox, OnlyTheAbortKindIsSilent) {
     EXPECT_TRUE(IsSilentFault(EAbort("")));
     EXPECT_FALSE(IsSilentFault(EConvertError("x")));

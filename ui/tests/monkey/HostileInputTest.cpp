@@ -1,0 +1,193 @@
+// The real window under hostile pastes: control characters, NUL bytes, invalid UTF-8, and
+// megabytes of text.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <string>
+
+#include "numtext/DecimalChar.h"
+#include "ui/tests/monkey/WindowHarness.h"
+
+namespace tsifromer {
+namespace {
+
+using namespace harness;
+
+// How long one key may keep the window busy: a guard against hangs, not a speed target. Most
+// of the time goes to the toolkit laying out and drawing the text, whose allocations the
+// address sanitizer slows down about threefold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kKeyMilliseconds = 3000;
+#else
+constexpr qint64 kKeyMilliseconds = 1000;
+#endif
+
+class HostileInput : public RealWindows {
+  protected:
+    void SetUp() override {
+        RealWindows::SetUp();
+        SetDecimalSeparator(",");
+    }
+    void TearDown() override {
+        RefreshDecimalChar();
+        RealWindows::TearDown();
+    }
+
+    static std::string Quoted(std::string_view text) {
+        return "'" + std::string(text) + "' is not a valid floating point value.";
+    }
+
+    // A click and everything it leaves to do, repainting included: the time until the window
+    // is ready for the next key, in milliseconds.
+    static qint64 ClickAndSettle(std::string_view caption) {
+        QElapsedTimer clock;
+        clock.start();
+        Click(caption);
+        QCoreApplication::processEvents();
+        return clock.elapsed();
+    }
+
+    // Pastes the text over the display, then clicks the keys one by one; each must be handled
+    // within kKeyMilliseconds, and the window must end as the core does.
+    void KeysAfterPasteAreHandledWithinASecond(const QByteArray& text) {
+        SetClipboardBytes(text);
+        PasteOverDisplay();
+        QCoreApplication::processEvents();
+        CalculatorState state;
+        TextDisplay display;
+        display.ReplaceText(DisplayField()->ReadText());
+        DisplayEdited(state);
+        ASSERT_EQ(Calculator, state);
+        std::vector<std::string> expectedBoxes;
+        for (const char* caption : {"5", "+", "sqr", "7", "=", "с", "1"}) {
+            SCOPED_TRACE(caption);
+            if (auto box = PressOnCore(state, display, KeyOf(ButtonRowWithCaption(caption))))
+                expectedBoxes.push_back(*box);
+            EXPECT_LT(ClickAndSettle(caption), kKeyMilliseconds);
+        }
+        EXPECT_EQ(Calculator, state);
+        EXPECT_EQ(DisplayField()->ReadText(), display.ReadText());
+        std::vector<std::string> boxTexts;
+        for (const BoxSeen& box : boxes_.seen) boxTexts.push_back(box.text.toStdString());
+        EXPECT_EQ(boxTexts, expectedBoxes);
+    }
+};
+
+TEST_F(HostileInput, TenMegabytesOfInvalidTextGiveAShortBoxThatFitsTheScreen) {
+    SetClipboardBytes(QByteArray(10 << 20, '\xFF'));
+    PasteOverDisplay();
+    const std::string pasted = DisplayField()->ReadText();
+    // The decoder replaced the invalid bytes; the engine reads the result as UTF-8.
+    ASSERT_GT(pasted.size(), std::size_t{3} << 20);
+    ASSERT_EQ(pasted.substr(0, 3), "\uFFFD");
+
+    Click("sqr");
+    ASSERT_EQ(boxes_.seen.size(), 1u);
+    BoxSeen box = boxes_.seen.front();
+    std::string quote;
+    for (int i = 0; i < 64; ++i) quote += "\uFFFD";
+    EXPECT_EQ(box.text.toStdString(), FaultBox(EConvertError::InvalidFloat(pasted), "").text);
+    EXPECT_EQ(box.text.remove(QChar(0x200B)).toStdString(), Quoted(quote + "…"));
+    EXPECT_EQ(box.caption, QStringLiteral("Цифромер"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(box.frame.width(), screen.width());
+    EXPECT_LE(box.frame.height(), screen.height());
+    EXPECT_TRUE(screen.contains(box.frame)) << box.frame.x() << "," << box.frame.y() << " "
+                                            << box.frame.width() << "x" << box.frame.height();
+    // The display keeps the text; the window works on.
+    EXPECT_EQ(DisplayField()->ReadText().size(), pasted.size());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form1, 1000));
+    for (const char* caption : {"с", "2", "+", "3", "="}) Click(caption);
+    EXPECT_EQ(DisplayField()->text(), QStringLiteral("5"));
+    EXPECT_EQ(boxes_.seen.size(), 1u);
+}
+
+TEST_F(HostileInput, PastedTextReachesTheEngineAsUtf8AndTheBoxQuotesIt) {
+    struct Row {
+        const char* name;
+        QByteArray clipboard;  // put on the clipboard as these bytes
+        std::string engine;    // the display text the engine reads
+    };
+    const Row rows[] = {
+        {"control characters", "1\t2\x01\x1B\x7F", "1\t2\x01\x1B\x7F"},
+        {"line breaks", "1\r\n2\n", "1\r\n2\n"},
+        {"a NUL byte after a number",
+         QByteArray("5\0"
+                    "1",
+                    3),
+         std::string("5\0"
+                     "1",
+                     3)},
+        {"only a NUL byte", QByteArray(1, '\0'), std::string(1, '\0')},
+        {"invalid UTF-8 becomes U+FFFD",
+         "\xFF"
+         "5\xC3",
+         "\uFFFD"
+         "5\uFFFD"},
+        {"a number then an invalid byte", "7\xFE", "7\uFFFD"},
+        {"right-to-left override and markup", "\u202E<b>1</b>", "\u202E<b>1</b>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        boxes_.seen.clear();
+        Calculator = {};
+        SetClipboardBytes(row.clipboard);
+        PasteOverDisplay();
+        EXPECT_EQ(DisplayField()->ReadText(), row.engine);
+        EXPECT_EQ(Calculator.EntryActive, 1);
+        Click("sqr");
+        ASSERT_EQ(boxes_.seen.size(), 1u);
+        EXPECT_EQ(boxes_.seen.front().text.toStdString(), Quoted(row.engine));
+        EXPECT_EQ(DisplayField()->ReadText(), row.engine);
+    }
+    // A NUL in the window's own text, as a program may set it.
+    boxes_.seen.clear();
+    QApplication::clipboard()->setText(QStringLiteral("1") + QChar(0) + QStringLiteral("2"));
+    PasteOverDisplay();
+    Click("+");
+    ASSERT_EQ(boxes_.seen.size(), 1u);
+    EXPECT_EQ(boxes_.seen.front().text.toStdString(), Quoted(std::string("1\0"
+                                                                         "2",
+                                                                         3)));
+
+    // A number pasted with blanks converts; the window is usable after all those boxes.
+    SetClipboardBytes(" 1,5 ");
+    PasteOverDisplay();
+    Click("sqr");
+    EXPECT_EQ(DisplayField()->text(), QStringLiteral("2,25"));
+    for (const char* caption : {"с", "2", "+", "3", "="}) Click(caption);
+    EXPECT_EQ(DisplayField()->text(), QStringLiteral("5"));
+}
+
+TEST_F(HostileInput, AfterAMegabytePasteEveryKeyIsHandledWithinASecond) {
+    const qsizetype megabyte = 1 << 20;
+    struct Row {
+        const char* name;
+        QByteArray text;
+    };
+    const Row rows[] = {
+        {"digits", QByteArray("1234567890").repeated(megabyte / 10)},
+        {"blanks before a number", QByteArray(megabyte - 1, ' ') + "7"},
+        {"a long fraction", "0," + QByteArray(megabyte, '0') + "1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        boxes_.seen.clear();
+        Calculator = {};
+        DisplayField()->clear();
+        KeysAfterPasteAreHandledWithinASecond(row.text);
+    }
+}
+
+// Known fault, left for the display control: the line edit lays out and draws its whole text
+// on every change and every paint, and a text that mixes characters of the window font with
+// ones it lacks (U+FFFD here) falls into one glyph run per change of font. A megabyte of such
+// text takes about 1.1 s per paint and 0.5 s per change on a desktop machine, so a fault box
+// (one paint behind it, one after it) keeps the window busy for over two seconds.
+TEST_F(HostileInput, DISABLED_AfterAMegabyteOfMixedBytesEveryKeyIsHandledWithinASecond) {
+    KeysAfterPasteAreHandledWithinASecond(QByteArray("12\xFF"
+                                                     "34\xC3(\n")
+                                              .repeated((1 << 20) / 8));
+}
+
+}  // namespace
+}  // namespace tsifromer
