@@ -580,7 +580,17 @@ TEST_F(Windows, TypedLettersChooseMenuItems) {
     QTest::keyClick(Focused(), Qt::Key_F10);
     TypeToKeyboard(QStringLiteral("Ф"));
     EXPECT_EQ(QApplication::activePopupWidget(), Item("N1")->menu());
-    TypeToKeyboard(QStringLiteral("В"));
+    // Exit ends the message loop, so it runs inside one: ending no loop at all would leave the
+    // application refusing every later loop, and every later test's boxes with it.
+    QTimer::singleShot(0, [&] { TypeToKeyboard(QStringLiteral("В")); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        ADD_FAILURE() << "Exit did not end the loop";
+        QCoreApplication::exit(1);
+    });
+    safety.start(5000);
+    QApplication::exec();
     EXPECT_TRUE(Application->Terminated());
     EXPECT_FALSE(Form1->isVisible());
 }
