@@ -6,6 +6,14 @@
 
 namespace tsifromer {
 
+namespace {
+
+// Far beyond any entry or result, and short enough that the window font's fallbacks cost
+// nothing noticeable below it.
+constexpr qsizetype kLongText = 32768;
+
+}  // namespace
+
 void TButton::keyPressEvent(QKeyEvent* event) {
     if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         switch (event->key()) {
@@ -36,6 +44,9 @@ TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), editLabel_(new 
     setMaxLength(std::numeric_limits<int>::max());
     editLabel_->setBuddy(this);
     editLabel_->setTextFormat(Qt::PlainText);
+    // Every change of text, by the engine or by the user, comes through here.
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& text) { FitFontTo(text.size()); });
 }
 
 std::string TLabeledEdit::ReadText() const {
@@ -45,7 +56,26 @@ std::string TLabeledEdit::ReadText() const {
 void TLabeledEdit::ReplaceText(const std::string& text) {
     // The field announces every replacement to assistive technology itself, an unchanged text
     // ("+" after "12") included, as one text update: a screen reader speaks each result once.
-    setText(QString::fromStdString(text));
+    const QString shown = QString::fromStdString(text);
+    // A long text is laid out once, in the long-text font; a short one after it has replaced
+    // the old text, so that an old long text is never laid out again in the window font.
+    if (shown.size() > kLongText) FitFontTo(shown.size());
+    setText(shown);
+}
+
+void TLabeledEdit::FitFontTo(qsizetype length) {
+    const bool longText = length > kLongText;
+    if (longText == longTextFont_) return;
+    longTextFont_ = longText;
+    if (longText) {
+        // Only the strategy is set here; family, size and the rest stay inherited.
+        QFont strategy;
+        strategy.setStyleStrategy(
+            QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
+        setFont(strategy);
+    } else {
+        setFont(QFont());
+    }
 }
 
 void TLabeledEdit::focusInEvent(QFocusEvent* event) {

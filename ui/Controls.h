@@ -28,6 +28,12 @@ class TButton : public QPushButton {
 // not (the line edit does it). It has no length limit of its own. When the focus moves into
 // it other than by the mouse (by Tab, an arrow key on a button, or the window's first
 // activation), its whole text is selected.
+//
+// The line edit lays out and draws its whole text on every change and every paint. A text far
+// longer than any entry (a pasted megabyte) is therefore drawn with the window font's own
+// glyphs only, a character it lacks showing as the font's missing-glyph box, and without
+// optional shaping: mixing in characters from other fonts would split the text into one
+// glyph run per change of font and make each key take seconds.
 class TLabeledEdit : public QLineEdit, public Display {
     Q_OBJECT
 
@@ -44,8 +50,13 @@ class TLabeledEdit : public QLineEdit, public Display {
     void focusInEvent(QFocusEvent* event) override;
 
   private:
+    // Switches between the inherited font and its long-text form for a text of this many
+    // UTF-16 units.
+    void FitFontTo(qsizetype length);
+
     QLabel* editLabel_;
     bool focusedBefore_ = false;
+    bool longTextFont_ = false;
 };
 
 }  // namespace tsifromer

@@ -52,6 +52,7 @@ class HostileInput : public RealWindows {
         SetClipboardBytes(text);
         PasteOverDisplay();
         QCoreApplication::processEvents();
+        ASSERT_EQ(DisplayField()->text(), QString::fromUtf8(text));
         CalculatorState state;
         TextDisplay display;
         display.ReplaceText(DisplayField()->ReadText());
@@ -178,15 +179,29 @@ TEST_F(HostileInput, AfterAMegabytePasteEveryKeyIsHandledWithinASecond) {
     }
 }
 
-// Known fault, left for the display control: the line edit lays out and draws its whole text
-// on every change and every paint, and a text that mixes characters of the window font with
-// ones it lacks (U+FFFD here) falls into one glyph run per change of font. A megabyte of such
-// text takes about 1.1 s per paint and 0.5 s per change on a desktop machine, so a fault box
-// (one paint behind it, one after it) keeps the window busy for over two seconds.
-TEST_F(HostileInput, DISABLED_AfterAMegabyteOfMixedBytesEveryKeyIsHandledWithinASecond) {
-    KeysAfterPasteAreHandledWithinASecond(QByteArray("12\xFF"
-                                                     "34\xC3(\n")
-                                              .repeated((1 << 20) / 8));
+// Characters the window font lacks, mixed into a long text, would each start a glyph run of
+// another font; the display draws such a text in its font alone. Once the text is short again
+// the display draws in the window font, fallbacks and all.
+TEST_F(HostileInput, AfterAMegabyteOfMixedCharactersEveryKeyIsHandledWithinASecond) {
+    struct Row {
+        const char* name;
+        QByteArray unit;  // repeated to a megabyte
+    };
+    const Row rows[] = {
+        {"invalid UTF-8 among digits and a line break",
+         "12\xFF"
+         "34\xC3(\n"},
+        {"CJK among digits", "1\xE4\xB8\xAD"},
+        {"emoji among digits", "1\xF0\x9F\x98\x80"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        boxes_.seen.clear();
+        Calculator = {};
+        DisplayField()->clear();
+        KeysAfterPasteAreHandledWithinASecond(row.unit.repeated((1 << 20) / row.unit.size()));
+        EXPECT_EQ(DisplayField()->font(), Form1->font());
+    }
 }
 
 }  // namespace
