@@ -1,0 +1,49 @@
+// Pieces shared by the property checks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "errors/Fpu.h"
+#include "numtext/DecimalChar.h"
+
+namespace tsifromer::fuzz {
+
+// Watches the unit around one call into the code under test: the flags are cleared first, so
+// that a flag found afterwards was left by that call and not by the check's own arithmetic.
+class UnitWatch {
+  public:
+    UnitWatch() : word_(fpu::ReadControlWord()) { fpu::ClearFlags(); }
+    // An empty string when the control word is unchanged and no fault flag is set.
+    std::string Verdict(std::string_view what) const;
+
+  private:
+    std::uint16_t word_;
+};
+
+// Puts a separator in force and the previous one back on leaving the scope.
+class SeparatorInForce {
+  public:
+    explicit SeparatorInForce(char separator) : saved_(DecimalChar()) { Set(separator); }
+    ~SeparatorInForce() { Set(saved_); }
+    SeparatorInForce(const SeparatorInForce&) = delete;
+    SeparatorInForce& operator=(const SeparatorInForce&) = delete;
+
+    static void Set(char separator) {
+        const char text[2] = {separator, '\0'};
+        SetDecimalSeparator(text);
+    }
+
+  private:
+    char saved_;
+};
+
+// The message of the conversion fault for a text, built here rather than taken from the core.
+inline std::string InvalidTextMessage(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid floating point value";
+}
+
+std::string Hex(std::uint64_t value, int digits);
+
+}  // namespace tsifromer::fuzz
