@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the optimised build, the same suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer (any report fails it), then a short run of each
-# fuzzer. On a fresh Debian 12 machine it first installs what it needs (apt-get, through sudo when
-# not root).
+# Builds everything and runs every test: the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails it), a short run of each fuzzer, the Debian
+# package installed and purged in a clean system, and last the whole suite on the optimised
+# build. On a fresh Debian 12 machine it first installs what it needs (apt-get, through sudo
+# when not root).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh --tests
 
 jobs=$(nproc)
 for preset in release asan; do
-  echo "== $preset: build and test"
+  echo "== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== asan: test"
+ctest --preset asan -j "$jobs"
 
 echo "== fuzz: 60 s per fuzzer"
 fuzz/run-fuzzers.sh 60
+
+echo "== package: build, lintian, install and purge in a clean Debian 12 system"
+packaging/test-package.sh build/release
+
+echo "== release: test"
+ctest --preset release -j "$jobs"

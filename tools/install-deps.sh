@@ -7,12 +7,14 @@ packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-liberation2 fonts-dejavu-core zlib1g-dev
+  fonts-liberation2 fonts-dejavu-core zlib1g-dev dpkg-dev
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(xvfb xauth locales clang-14 libclang-rt-14-dev binutils-mingw-w64-i686)
   # Qt's Russian texts; the accessibility bus and its Python client, for the screen-reader test.
   packages+=(qt6-translations-l10n at-spi2-core dbus python3-pyatspi)
+  # The package test: lintian, and a clean Debian 12 system to install it in.
+  packages+=(lintian debootstrap)
 fi
 
 missing=()
