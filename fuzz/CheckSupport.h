@@ -41,7 +41,11 @@ class SeparatorInForce {
 
 // The message of the conversion fault for a text, built here rather than taken from the core.
 inline std::string InvalidTextMessage(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid floating point value";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
+    std::string message;
+    message.reserve(text.size() + 40);
+    message.append("'").append(text).append("' is not a valid floating point value");
+    return message;
 }
 
 std::string Hex(std::uint64_t value, int digits);

@@ -210,7 +210,7 @@ std::optional<Fault> EngineModel::Press(const Caption& key) {
             return std::nullopt;
         case Command::Zero:
             if (NoEntry()) {
-                display = "0";
+                display.assign(1, '0');  // not = "0": GCC 12 -O3 warns falsely (-Wrestrict)
                 StartEntry();
             } else if (display != "0") {
                 display += '0';
@@ -225,7 +225,7 @@ std::optional<Fault> EngineModel::Press(const Caption& key) {
             }
             return std::nullopt;
         case Command::Clear:
-            display = "0";
+            display.assign(1, '0');  // not = "0": GCC 12 -O3 warns falsely (-Wrestrict)
             state.Accumulator = 0.0;
             state.PendingOp = 0;
             state.EntryActive = 0;
