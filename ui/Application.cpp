@@ -1,20 +1,27 @@
 #include "ui/Application.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "errors/Fpu.h"
@@ -28,10 +35,110 @@ TApplication* Application = nullptr;
 
 namespace {
 
+// A standard icon of the style, asked of the style only when it is first drawn or measured.
+class DeferredStyleIcon : public QIconEngine {
+  public:
+    DeferredStyleIcon(QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Loaded().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Loaded().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Loaded().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredStyleIcon(style_, which_); }
+
+  private:
+    const QIcon& Loaded() {
+        if (!loaded_) {
+            const QStyle* style = style_ != nullptr ? style_.data() : QApplication::style();
+            icon_ = style->standardIcon(which_);
+            loaded_ = true;
+        }
+        return icon_;
+    }
+
+    QPointer<QStyle> style_;
+    QStyle::StandardPixmap which_;
+    QIcon icon_;
+    bool loaded_ = false;
+};
+
+// The program icon, decoded each time a size of it is asked for and kept by no one: the display
+// keeps its own copy of every window's icon, so after a window has handed it over nothing of it
+// need stay in memory.
+class ProgramIconEngine : public QIconEngine {
+  public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio =
+            painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+    // The rendering of the asked size, or the next larger one scaled down to it (the largest
+    // where none is larger); never one scaled up.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = SideFor(size);
+        QPixmap rendering =
+            PictureOf(QStringLiteral(":/icons/%1x%1/tsifromer.png").arg(side), "png");
+        if (rendering.width() > size.width() || rendering.height() > size.height())
+            rendering = rendering.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal && !rendering.isNull()) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            rendering = QApplication::style()->generatedIconPixmap(mode, rendering, &option);
+        }
+        return rendering;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = SideFor(size);
+        return QSize(side, side).boundedTo(size);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int side : kSides) sizes.push_back(QSize(side, side));
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+
+  private:
+    // The 32-pixel picture is the icon file's own pixels, stored as PNG as well.
+    static constexpr int kSides[] = {32, 48, 64, 128, 256};
+
+    static int SideFor(const QSize& size) {
+        const int wanted = std::max(size.width(), size.height());
+        for (const int side : kSides)
+            if (side >= wanted) return side;
+        return kSides[std::size(kSides) - 1];
+    }
+};
+
 // The menu bar is entered by Alt pressed and released alone and always shows its access keys
 // underlined, whatever the desktop's own style does.
 class TStyle : public QProxyStyle {
   public:
+    // The menu bar's extension button shows only when the bar is too narrow for its menus, and
+    // its icon is read from the style's image files or the desktop's icon theme: read when the
+    // button is first drawn, not while the window is built.
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (which == SP_ToolBarHorizontalExtensionButton ||
+            which == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new DeferredStyleIcon(baseStyle(), which));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_MenuBar_AltKeyNavigation || hint == SH_UnderlineShortcut) return 1;
@@ -112,10 +219,7 @@ QString ToolkitTranslationsFolder() {
 }
 
 QIcon ProgramIcon() {
-    QIcon icon(QStringLiteral(":/tsifromer.ico"));
-    for (const int size : {48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/tsifromer.png").arg(size), QSize(size, size));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }
 
 TApplication::TApplication(int& argc, char** argv)
@@ -125,8 +229,8 @@ TApplication::TApplication(int& argc, char** argv)
     setQuitOnLastWindowClosed(false);
     // The desktop entry installed with the program, so that the desktop shows its icon.
     setDesktopFileName(QStringLiteral("ru.tsifromer.Tsifromer"));
+    // Decoded only when a window hands it to the display, after the first frame (ApplyIcon).
     icon_ = ProgramIcon();
-    setWindowIcon(icon_);
     // Nothing is kept between runs, so there is nothing to save and no need to be restarted;
     // the session is never asked to wait.
     const auto keepNothing = [](QSessionManager& manager) {
@@ -160,6 +264,7 @@ void TApplication::WatchTerminationSignals() {
 
 void TApplication::Adopt(TForm* form) {
     forms_.emplace_back(form);
+    if (iconApplied_) form->setWindowIcon(icon_);
     if (mainForm_ == nullptr) {
         mainForm_ = form;
         terminated_ = false;
@@ -167,8 +272,30 @@ void TApplication::Adopt(TForm* form) {
     }
 }
 
+void TApplication::ApplyIcon() {
+    if (iconApplied_) return;
+    iconApplied_ = true;
+    // The forms first: a window that has its own icon ignores the application's, so each window
+    // hands the icon to the display once.
+    for (const QPointer<TForm>& form : forms_)
+        if (form != nullptr) form->setWindowIcon(icon_);
+    setWindowIcon(icon_);
+    // The start-up is over: what it used and freed, the icon's decoding last, goes back to the
+    // system.
+    malloc_trim(0);
+}
+
+void TApplication::FirstFramePainted() {
+    // Queued: the frame has been sent to the display, and the icon's decoding waits for the
+    // next turn of the loop.
+    if (!iconApplied_) QTimer::singleShot(0, this, &TApplication::ApplyIcon);
+}
+
 void TApplication::Run() {
     if (mainForm_ != nullptr && !terminated_) mainForm_->show();
+    // A main window that is not painted soon (a window manager that keeps it unseen) gets its
+    // icon all the same.
+    QTimer::singleShot(1000, this, &TApplication::ApplyIcon);
     if (!terminated_) exec();
 }
 

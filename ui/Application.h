@@ -29,6 +29,8 @@ class TApplication : public QApplication {
 
     QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
+    // The program icon. The windows and the task-bar entry get it once the main window's first
+    // frame is out (FirstFramePainted).
     const QIcon& Icon() const { return icon_; }
 
     // Creates a form. The first one created becomes the main window and gets its native window
@@ -54,6 +56,9 @@ class TApplication : public QApplication {
     void MainFormMinimized(bool minimized);
     // Activates the first visible form other than the one given, if any.
     void ActivateNextForm(const TForm* leaving);
+    // Called by the main window when its first frame has been painted and sent: what no user
+    // needs before that frame (the program icon) is done next.
+    void FirstFramePainted();
 
     // The window guard: runs a handler, and reports any fault that leaves it.
     template <class Handler>
@@ -78,12 +83,15 @@ class TApplication : public QApplication {
 
   private:
     void Adopt(TForm* form);
+    // Gives the program icon to the application and every form.
+    void ApplyIcon();
     // Inside a catch block: reports the exception being handled as the fault it stands for.
     void ReportCurrentException() noexcept;
     void WatchTerminationSignals();
 
     QString title_;
     QIcon icon_;
+    bool iconApplied_ = false;
     QPointer<TForm> mainForm_;
     std::vector<QPointer<TForm>> forms_;
     std::vector<QPointer<TForm>> hiddenWithMainForm_;
@@ -98,9 +106,11 @@ extern TApplication* Application;
 // "Application Error" box when the application object exists, else the same text on stderr.
 void ReportFaultOutsideLoop(const std::string& moduleName) noexcept;
 
-// The program icon: the 32 x 32 icon file and the larger renderings of the same picture, so
-// that the windows' icon stays crisp on a dense screen. No scalable rendering: that is for the
-// desktop's icon theme, and reading it would load the SVG module at start.
+// The program icon: the 32 x 32 picture (the icon file's own pixels, stored as PNG as well) and
+// the larger renderings of it, so that the windows' icon stays crisp on a dense screen. All are
+// PNG, which the toolkit reads without a plugin, and each is decoded when asked for and not
+// kept. No scalable rendering: that is for the desktop's icon theme, and reading it would load
+// the SVG module.
 QIcon ProgramIcon();
 
 // Qt's own texts (the display's context menu, any standard button Qt draws) in Russian, the

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -37,10 +39,19 @@ QString TextOf(std::string_view text) {
 }
 
 QFont FontOf(const layout::FontSpec& spec) {
-    QFont font;
     // Metric-compatible and common sans families, for systems without the stored one.
-    font.setFamilies(
-        {TextOf(spec.family), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QStringList families{TextOf(spec.family), QStringLiteral("Liberation Sans"),
+                         QStringLiteral("DejaVu Sans")};
+    // Only the installed ones are named: a missing family sends the font matching to the
+    // system's substitution rules, at a cost, before it settles on the next family. With none
+    // installed the whole list stays, and the system's substitutes decide as before.
+    static const QStringList installed = QFontDatabase::families();
+    QStringList present;
+    for (const QString& family : families)
+        if (installed.contains(family, Qt::CaseInsensitive)) present.push_back(family);
+    if (!present.isEmpty()) families = present;
+    QFont font;
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(spec.pixelHeight);
     font.setBold(spec.bold);
@@ -75,11 +86,17 @@ QRect RectOf(const layout::Rect& rect) {
     return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
+QPixmap PictureOf(const QString& resource, const char* format) {
+    QImageReader reader(resource, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 TForm::TForm(const layout::WindowRow& window, layout::Size controlsExtent)
     : outer_(window.outer), controlsExtent_(controlsExtent) {
     setObjectName(TextOf(window.name));
     setWindowTitle(TextOf(window.caption));
-    setWindowIcon(Application != nullptr ? Application->Icon() : ProgramIcon());
+    // The icon comes from the application once the first frame is out.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ColourOf(window.background));
     setPalette(palette);
@@ -143,6 +160,14 @@ void TForm::FitOuterSizeToFrame() {
 bool TForm::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     switch (event->type()) {
+        case QEvent::Paint:
+            // The window is painted first among its widgets; the frame is sent once they all
+            // are, before the loop takes its next event.
+            if (!painted_ && Application != nullptr && Application->MainForm() == this) {
+                painted_ = true;
+                Application->FirstFramePainted();
+            }
+            break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QMainWindow>
+#include <QPixmap>
 #include <string_view>
 
 #include "ui/model/Layout.h"
@@ -47,6 +48,7 @@ class TForm : public QMainWindow {
     QScrollArea* scrollArea_ = nullptr;
     QWidget* canvas_ = nullptr;
     bool frameFitted_ = false;
+    bool painted_ = false;
 };
 
 // A text of the layout tables (UTF-8).
@@ -59,5 +61,8 @@ QColor ColourOf(layout::Rgb rgb);
 // bars), kept apart from the window's own background colour.
 QPalette SystemPalette(const QWidget* widget);
 QRect RectOf(const layout::Rect& rect);
+// A picture of the program's resources, read as the format named: a reader left to guess the
+// format loads every image-format plugin to ask each of them.
+QPixmap PictureOf(const QString& resource, const char* format);
 
 }  // namespace tsifromer

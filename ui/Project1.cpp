@@ -1,12 +1,18 @@
 // The program: start-up, the message loop, shutdown.
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "errors/Fpu.h"
 #include "ui/Application.h"
@@ -27,35 +33,16 @@ void PreferXWayland() {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
-// Why no window can be opened on the X display, or an empty text when one can. The X client
-// library is loaded for the question only, so the program needs no X headers to build.
-std::string XDisplayProblem() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') return "DISPLAY is not set";
-    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (xcb == nullptr) return {};  // the platform plugin will say what is missing
-    using Connect = void* (*)(const char*, int*);
-    using HasError = int (*)(void*);
-    using Disconnect = void (*)(void*);
-    const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-    const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-    const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-    std::string problem;
-    if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
-        void* connection = connect(nullptr, nullptr);
-        if (hasError(connection) != 0)
-            problem = std::string("cannot connect to DISPLAY ") + display;
-        disconnect(connection);
-    }
-    dlclose(xcb);
-    return problem;
-}
-
+// The start-up's own check: without DISPLAY the X platform cannot even be tried. Whether the
+// display named there answers is left to the platform, which says so while it starts.
 std::string DisplayProblem() {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     const std::string platform = chosen != nullptr ? chosen : "";
     // No choice means the X platform, the default of this build.
-    if (platform.empty() || platform.rfind("xcb", 0) == 0) return XDisplayProblem();
+    if (platform.empty() || platform.rfind("xcb", 0) == 0) {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') return "DISPLAY is not set";
+    }
     return {};
 }
 
@@ -66,17 +53,79 @@ void ReportNoDisplay(const std::string& problem) {
                  problem.c_str());
 }
 
-// A platform that still cannot start ends the program here with the same clear message,
-// rather than with the toolkit's abort.
+// While the platform starts, its messages are held back. A platform that cannot start ends the
+// program here with one clear message, naming the display it could not reach, rather than with
+// the toolkit's abort after its own lines; once it has started, the held messages go on as
+// they came.
 QtMessageHandler g_previousHandler = nullptr;
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+// Messages may come from the toolkit's own threads as well.
+std::mutex g_heldLock;
+std::vector<HeldMessage> g_held;
+bool g_holding = false;
+
+void PassOnHeldMessages() {
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(g_heldLock);
+        g_holding = false;
+        std::swap(held, g_held);
+    }
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        if (g_previousHandler != nullptr) g_previousHandler(message.type, context, message.text);
+    }
+}
+
+// The display that the X platform said it could not reach, as the one line to show; otherwise
+// the platform's own lines are passed on, since they tell what else went wrong.
+std::optional<std::string> UnreachableDisplay() {
+    static const QString unreachable = QStringLiteral("could not connect to display ");
+    {
+        const std::lock_guard lock(g_heldLock);
+        for (const HeldMessage& held : g_held)
+            if (held.text.startsWith(unreachable))
+                return "cannot connect to DISPLAY " +
+                       held.text.mid(unreachable.size()).trimmed().toStdString();
+    }
+    PassOnHeldMessages();
+    return std::nullopt;
+}
 
 void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
     if (type == QtFatalMsg) {
-        ReportNoDisplay(message.toStdString());
+        ReportNoDisplay(UnreachableDisplay().value_or(message.toStdString()));
         std::_Exit(1);
     }
+    {
+        const std::lock_guard lock(g_heldLock);
+        if (g_holding) {
+            g_held.push_back({type, QByteArray(context.category), message});
+            return;
+        }
+    }
     if (g_previousHandler != nullptr) g_previousHandler(type, context, message);
+}
+
+// Fontconfig reads and parses its configuration and maps its font caches the first time anything
+// asks it for a font: the longest single step before the window can be drawn. It needs nothing
+// of the toolkit, so a thread of its own does it while the toolkit connects to the display, and
+// the toolkit later finds it done. Fontconfig comes with the toolkit, already loaded; its entry
+// is looked up rather than linked, so the program needs no font headers to build.
+std::jthread LoadFontConfigurationAside() {
+    using Init = int (*)();
+    const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
+    if (init == nullptr) return {};
+    // One allocator arena for every thread: a second one would keep pages of its own for the
+    // little the other threads allocate.
+    mallopt(M_ARENA_MAX, 1);
+    return std::jthread([init] { init(); });
 }
 
 std::string ProgramFileName(const char* argv0) {
@@ -91,24 +140,34 @@ int main(int, char** argv) {
     using namespace tsifromer;
     ResetFpu();
     PreferXWayland();
+    // GTK's own accessibility bridge, which the GTK platform theme would start inside the
+    // program, serves GTK's widgets only; the windows are Qt's and reach assistive technology
+    // through Qt's bridge. The user's own setting is kept.
+    setenv("NO_AT_BRIDGE", "1", 0);
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
         ReportNoDisplay(problem);
         return 1;
     }
+
+    std::jthread fontConfiguration = LoadFontConfigurationAside();
 
     // The program takes no arguments: the toolkit sees the program's name only.
     static int toolkitArgc = 1;
     std::unique_ptr<TApplication> application;
     int exitCode = 0;
     try {
+        g_holding = true;
         g_previousHandler = qInstallMessageHandler(StartUpMessageHandler);
         application = std::make_unique<TApplication>(toolkitArgc, argv);
         qInstallMessageHandler(g_previousHandler);
+        PassOnHeldMessages();
         InstallToolkitTranslation(ToolkitTranslationsFolder());
 
         Application->Initialize();
         Application->SetTitle(
             QString::fromUtf8(layout::kApplicationTitle.data(), layout::kApplicationTitle.size()));
+        // The windows' fonts are the first to need it.
+        if (fontConfiguration.joinable()) fontConfiguration.join();
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Application->Run();
@@ -116,6 +175,7 @@ int main(int, char** argv) {
         Form2 = nullptr;
         Form1 = nullptr;
     } catch (...) {
+        PassOnHeldMessages();
         ReportFaultOutsideLoop(ProgramFileName(argv[0]));
         exitCode = 1;
     }

@@ -9,19 +9,37 @@
 
 namespace tsifromer {
 
+// A picture shown at its own size from the top-left corner. To assistive technology it is a
+// picture of the size its window stores for it, whether or not it has been decoded yet.
+class TImage : public QLabel {
+    Q_OBJECT
+
+  public:
+    using QLabel::QLabel;
+};
+
 class TForm2 : public TForm {
     Q_OBJECT
 
   public:
     TForm2();
 
-    QLabel* Image1 = nullptr;
+    TImage* Image1 = nullptr;
     TButton* Button1 = nullptr;
 
     void Button1Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
+
+  private:
+    // The window is made at start-up with every control, name and accessible name; what only
+    // its sight needs (the labels fitted to their text, the decoded picture, the extent of the
+    // client area) is done when it is first shown.
+    void CompleteForSight();
+
+    bool completed_ = false;
 };
 
 extern TForm2* Form2;

@@ -94,6 +94,28 @@ TEST_F(OpenWindows, EveryControlIsSpokenByItsNameFromTheTable) {
     EXPECT_EQ(focusable, 1 + 23 + 1);
 }
 
+// The About picture is decoded only when its window is first shown; assistive technology that
+// reads the window before that finds a picture of its size all the same.
+TEST_F(OpenWindows, AboutPictureReadsAsAPictureOfItsSizeBeforeItIsShown) {
+    const auto read = [] {
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Form2->Image1);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->role(), QAccessible::Graphic);
+        EXPECT_EQ(picture->text(QAccessible::Name), Q(layout::kForm2Image.accessibleName));
+        ASSERT_NE(picture->imageInterface(), nullptr);
+        EXPECT_EQ(picture->imageInterface()->imageSize(), QSize(129, 145));
+    };
+    ASSERT_FALSE(Form2->isVisible());
+    {
+        SCOPED_TRACE("hidden, never shown");
+        read();
+    }
+    ShowAbout();
+    SCOPED_TRACE("shown");
+    read();
+    EXPECT_EQ(Form2->Image1->pixmap().size(), QSize(129, 145));
+}
+
 TEST_F(OpenWindows, ErrorBoxIsSpokenByItsCaptionTextAndButton) {
     std::vector<Node> nodes;
     QString text;

@@ -86,6 +86,8 @@ TEST_F(Density, ControlsStandAtTheirStoredPlaces) {
 }
 
 TEST_F(Density, FontsKeepTheirPixelSizesAndNoCaptionIsClipped) {
+    // The About labels fit themselves to their text when the window is first shown.
+    ShowAbout();
     struct Button {
         QPushButton* button;
         layout::FontSpec font;
@@ -164,6 +166,8 @@ TEST_F(Density, ScrollBarThresholdsFollowTheControls) {
 // The windows' icon is drawn from the rendering nearest the size the screen needs, never by
 // enlarging the 32 x 32 one; no scalable rendering is read.
 TEST_F(Density, IconStaysCrisp) {
+    // The icon follows the main window's first frame.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Form1->windowIcon().isNull(); }));
     const QIcon icon = Form1->windowIcon();
     EXPECT_EQ(icon.availableSizes(),
               (QList<QSize>{{32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
