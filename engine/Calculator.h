@@ -12,7 +12,13 @@
 namespace tsifromer {
 
 // Codes of PendingOp.
-enum class PendingCode : std::int32_t { Assign = 0, Add = 1, Subtract = 2, Multiply = 3, Divide = 4 };
+enum class PendingCode : std::int32_t {
+    Assign = 0,
+    Add = 1,
+    Subtract = 2,
+    Multiply = 3,
+    Divide = 4
+};
 
 struct CalculatorState {
     // 1 while the display holds a number that the next operation key applies; 0 when it holds
@@ -30,12 +36,14 @@ struct CalculatorState {
 };
 
 // The keys of the keypad (and of the menu items that repeat them).
+// clang-format off
 enum class Key {
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
     Decimal, Clear,
     Add, Subtract, Multiply, Divide, Equals,
     Sqr, Sqrt, Sin, Cos, Tg, Ctg,
 };
+// clang-format on
 
 // Runs one key's command on the state and the display. A fault (EConvertError, EOverflow,
 // EZeroDivide, EInvalidOp) ends the command where it arises: nothing after that point has

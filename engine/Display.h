@@ -6,7 +6,7 @@
 namespace tsifromer {
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // The whole display text (UTF-8 bytes, taken as they are).
     virtual std::string ReadText() const = 0;
@@ -16,11 +16,11 @@ public:
 
 // A display that is just a string: for the driver and the tests.
 class TextDisplay final : public Display {
-public:
+  public:
     std::string ReadText() const override { return text_; }
     void ReplaceText(const std::string& text) override { text_ = text; }
 
-private:
+  private:
     std::string text_;
 };
 

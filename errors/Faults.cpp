@@ -33,9 +33,13 @@ EZeroDivide DivisionByZero() {
     return EZeroDivide("Floating point division by zero", status::kFltDivideByZero);
 }
 
-EOverflow Overflow() { return EOverflow("Floating point overflow", status::kFltOverflow); }
+EOverflow Overflow() {
+    return EOverflow("Floating point overflow", status::kFltOverflow);
+}
 
-EOutOfMemory OutOfMemory() { return EOutOfMemory("Out of memory"); }
+EOutOfMemory OutOfMemory() {
+    return EOutOfMemory("Out of memory");
+}
 
 void RaiseSystemFault(const SystemFaultRecord& r) {
     const std::uint32_t code = r.statusCode;

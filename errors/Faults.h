@@ -11,7 +11,7 @@
 namespace tsifromer {
 
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
     const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
@@ -19,20 +19,20 @@ public:
     // Help context: always 0 in this program, kept because the record has it.
     int HelpContext() const noexcept { return 0; }
 
-private:
+  private:
     std::string message_;
 };
 
-#define TSIFROMER_FAULT_KIND(Kind, Base)                            \
-    class Kind : public Base {                                      \
-    public:                                                         \
-        using Base::Base;                                           \
+#define TSIFROMER_FAULT_KIND(Kind, Base)                                  \
+    class Kind : public Base {                                            \
+      public:                                                             \
+        using Base::Base;                                                 \
         const char* ClassName() const noexcept override { return #Kind; } \
     }
 
 // Display text that is no number.
 class EConvertError : public Exception {
-public:
+  public:
     // The message quotes the whole text that was converted, blanks included.
     static EConvertError InvalidFloat(std::string_view text);
     using Exception::Exception;
@@ -47,13 +47,13 @@ TSIFROMER_FAULT_KIND(EOutOfMemory, EHeapException);
 // Faults that come from the processor or the system. StatusCode is the code by which the
 // system reports such a fault (0 when the fault was detected by our own code).
 class EExternal : public Exception {
-public:
+  public:
     EExternal(std::string message, std::uint32_t statusCode = 0)
         : Exception(std::move(message)), statusCode_(statusCode) {}
     std::uint32_t StatusCode() const noexcept { return statusCode_; }
     const char* ClassName() const noexcept override { return "EExternal"; }
 
-private:
+  private:
     std::uint32_t statusCode_;
 };
 
@@ -75,10 +75,10 @@ TSIFROMER_FAULT_KIND(EExternalException, EExternal);
 #undef TSIFROMER_FAULT_KIND
 
 // The faults a command can meet, each with its one message.
-EInvalidOp InvalidOperation();   // 0/0, square root of a negative number
-EZeroDivide DivisionByZero();    // a finite nonzero number divided by zero
-EOverflow Overflow();            // a value rounded beyond the largest finite double
-EOutOfMemory OutOfMemory();      // memory exhausted
+EInvalidOp InvalidOperation();  // 0/0, square root of a negative number
+EZeroDivide DivisionByZero();   // a finite nonzero number divided by zero
+EOverflow Overflow();           // a value rounded beyond the largest finite double
+EOutOfMemory OutOfMemory();     // memory exhausted
 
 // Status codes of processor and system faults, as a Windows build receives them.
 namespace status {

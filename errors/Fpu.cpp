@@ -21,13 +21,19 @@ std::uint16_t ReadStatusWord() {
     return word;
 }
 
-void ClearFlags() { asm volatile("fnclex" ::: "memory"); }
+void ClearFlags() {
+    asm volatile("fnclex" ::: "memory");
+}
 
-void LoadControlWord(std::uint16_t word) { asm volatile("fldcw %0" ::"m"(word) : "memory"); }
+void LoadControlWord(std::uint16_t word) {
+    asm volatile("fldcw %0" ::"m"(word) : "memory");
+}
 
 }  // namespace fpu
 
-std::uint16_t DefaultFpuControlWord() { return g_defaultControlWord; }
+std::uint16_t DefaultFpuControlWord() {
+    return g_defaultControlWord;
+}
 
 void ResetFpu() {
     asm volatile("fninit\n\tfwait" ::: "memory");

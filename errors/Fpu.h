@@ -59,7 +59,9 @@ void ClearFlags();
 void LoadControlWord(std::uint16_t word);
 
 // The word actually loaded for a recorded word: the same fields with every condition masked.
-constexpr std::uint16_t RunningWord(std::uint16_t recorded) { return recorded | kAllMasks; }
+constexpr std::uint16_t RunningWord(std::uint16_t recorded) {
+    return recorded | kAllMasks;
+}
 }  // namespace fpu
 
 // The recorded default control word, 1332 hex unless SetFpuControlWord changed it.
@@ -76,13 +78,13 @@ void SetFpuControlWord(std::uint16_t word);
 // Saves the control word, clears the flags and masks every condition; on leaving the scope,
 // clears the flags again and restores the saved word, on success and on failure alike.
 class MaskedFpuScope {
-public:
+  public:
     MaskedFpuScope();
     ~MaskedFpuScope();
     MaskedFpuScope(const MaskedFpuScope&) = delete;
     MaskedFpuScope& operator=(const MaskedFpuScope&) = delete;
 
-private:
+  private:
     std::uint16_t saved_;
 };
 

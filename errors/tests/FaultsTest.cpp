@@ -1,8 +1,7 @@
-#include "errors/Faults.h"
-
 #include <gtest/gtest.h>
 
 #include "errors/FaultText.h"
+#include "errors/Faults.h"
 
 namespace tsifromer {
 namespace {
@@ -11,7 +10,10 @@ TEST(FaultKinds, ConversionFaultQuotesTheWholeTextBlanksIncluded) {
     EXPECT_EQ(EConvertError::InvalidFloat("").Message(), "'' is not a valid floating point value");
     EXPECT_EQ(EConvertError::InvalidFloat(" 12a ").Message(),
               "' 12a ' is not a valid floating point value");
-    const std::string withNul("1\0" "2", 3);
+    const std::string withNul(
+        "1\0"
+        "2",
+        3);
     EXPECT_EQ(EConvertError::InvalidFloat(withNul).Message(),
               "'" + withNul + "' is not a valid floating point value");
 }

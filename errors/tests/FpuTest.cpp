@@ -1,12 +1,12 @@
-#include "errors/Fpu.h"
-
 #include <gtest/gtest.h>
+
+#include "errors/Fpu.h"
 
 namespace tsifromer {
 namespace {
 
 class FpuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetFpu(); }
     void TearDown() override { SetFpuControlWord(0x1332); }
 };
