@@ -25,6 +25,7 @@
 #include "ui/Unit2.h"
 #include "ui/model/FaultBox.h"
 #include "ui/model/Layout.h"
+#include "ui/tests/OpenWindows.h"
 
 namespace tsifromer {
 
@@ -151,22 +152,8 @@ void Type(QWidget* target, const QString& text) {
     }
 }
 
-class Windows : public ::testing::Test {
+class Windows : public tsifromer::testing::OpenWindows {
   protected:
-    void SetUp() override {
-        Calculator = {};
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    }
-
-    void TearDown() override {
-        Application->DestroyForms();
-        Form1 = nullptr;
-        Form2 = nullptr;
-    }
-
     static QPushButton* Button(std::string_view name) {
         return Form1->findChild<QPushButton*>(Q(name));
     }

@@ -27,6 +27,7 @@
 #include "ui/Unit2.h"
 #include "ui/model/FaultBox.h"
 #include "ui/model/Layout.h"
+#include "ui/tests/OpenWindows.h"
 
 namespace tsifromer {
 
@@ -135,22 +136,8 @@ inline void SetClipboardBytes(const QByteArray& bytes) {
 }
 
 // The real windows, created afresh for each test as the program creates them.
-class RealWindows : public ::testing::Test {
+class RealWindows : public tsifromer::testing::OpenWindows {
   protected:
-    void SetUp() override {
-        Calculator = {};
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    }
-
-    void TearDown() override {
-        Application->DestroyForms();
-        Form1 = nullptr;
-        Form2 = nullptr;
-    }
-
     static TLabeledEdit* DisplayField() { return Form1->LabeledEdit1; }
 
     // A mouse click on the button with this caption; returns its wall time in milliseconds.
