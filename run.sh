@@ -11,6 +11,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "The headless driver works anywhere: echo -e '1\n+\n2\n=' | build/release/driver/tsifromer-keys" >&2
   exit 1
 fi
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# A build folder that exists keeps its own settings: it is built, never configured again.
+[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
+cmake --build build/release -j "$(nproc)" --target tsifromer tsifromer-keys
 exec build/release/ui/tsifromer
