@@ -22,6 +22,11 @@ shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_parse fuzz_format fuzz_engine)
 
+# Reports name their frames alike on every machine: the symbolizer that comes with clang 14.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/bin/llvm-symbolizer-14 ]; then
+  export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+fi
+
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 scratch=${FUZZ_SCRATCH:-$build/fuzz-runs}
 cmake --preset fuzz -B "$build" >/dev/null
