@@ -81,14 +81,35 @@ build_package() {
     fi
     say "built $deb_name: $(stat -c %s "$deb") bytes, $(grep -vc '/$' "$work/contents.txt") files"
     say "Depends: $depends"
+    check_programs
+}
+
+# The installed programs load libraries from the system's folders only (no RUNPATH or RPATH,
+# which would let a copy in a writable folder load others from beside it), and are linked
+# hardened: position-independent, read-only relocations resolved at start.
+check_programs() {
+    local unpacked="$work/unpacked" program dynamic
+    rm -rf "$unpacked"
+    dpkg-deb -x "$deb" "$unpacked"
+    for program in "$unpacked"/usr/bin/*; do
+        dynamic=$(readelf -d "$program")
+        ! grep -qE '\((RUNPATH|RPATH)\)' <<<"$dynamic" ||
+            fail "${program#"$unpacked"} has a library path: $(grep -E 'R(UN)?PATH' <<<"$dynamic")"
+        grep -qE '\(FLAGS_1\).*\bPIE\b' <<<"$dynamic" || fail "${program#"$unpacked"} is not PIE"
+        grep -qE '\(FLAGS\).*\bBIND_NOW\b' <<<"$dynamic" ||
+            fail "${program#"$unpacked"} is not linked with -z now"
+        readelf -lW "$program" | grep -q GNU_RELRO || fail "${program#"$unpacked"} has no RELRO"
+    done
+    say "programs: no RUNPATH or RPATH; PIE, RELRO, BIND_NOW"
 }
 
 run_lintian() {
     # Errors fail the test; warnings and the rest are shown.
     local rc=0
-    lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || rc=$?
+    lintian --fail-on error --display-info "$deb" >"$work/lintian.txt" 2>&1 || rc=$?
     grep -v 'running with root privileges' "$work/lintian.txt" | sed 's/^/  lintian: /' || true
     [ $rc -eq 0 ] || fail "lintian reports errors"
+    ! grep -q ' hardening-' "$work/lintian.txt" || fail "lintian finds the programs not hardened"
     say "lintian: no error ($(grep -c '^W:' "$work/lintian.txt" || true) warnings)"
 }
 
