@@ -32,10 +32,6 @@ class HostileInput : public RealWindows {
         RealWindows::TearDown();
     }
 
-    static std::string Quoted(std::string_view text) {
-        return "'" + std::string(text) + "' is not a valid floating point value.";
-    }
-
     // A click and everything it leaves to do, repainting included: the time until the window
     // is ready for the next key, in milliseconds.
     static qint64 ClickAndSettle(std::string_view caption) {
@@ -87,7 +83,7 @@ TEST_F(HostileInput, TenMegabytesOfInvalidTextGiveAShortBoxThatFitsTheScreen) {
     std::string quote;
     for (int i = 0; i < 64; ++i) quote += "\uFFFD";
     EXPECT_EQ(box.text.toStdString(), FaultBox(EConvertError::InvalidFloat(pasted), "").text);
-    EXPECT_EQ(box.text.remove(QChar(0x200B)).toStdString(), Quoted(quote + "…"));
+    EXPECT_EQ(box.text.remove(QChar(0x200B)).toStdString(), InvalidTextBoxMessage(quote + "…"));
     EXPECT_EQ(box.caption, QStringLiteral("Цифромер"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(box.frame.width(), screen.width());
@@ -137,7 +133,7 @@ TEST_F(HostileInput, PastedTextReachesTheEngineAsUtf8AndTheBoxQuotesIt) {
         EXPECT_EQ(Calculator.EntryActive, 1);
         Click("sqr");
         ASSERT_EQ(boxes_.seen.size(), 1u);
-        EXPECT_EQ(boxes_.seen.front().text.toStdString(), Quoted(row.engine));
+        EXPECT_EQ(boxes_.seen.front().text.toStdString(), InvalidTextBoxMessage(row.engine));
         EXPECT_EQ(DisplayField()->ReadText(), row.engine);
     }
     // A NUL in the window's own text, as a program may set it.
@@ -146,9 +142,9 @@ TEST_F(HostileInput, PastedTextReachesTheEngineAsUtf8AndTheBoxQuotesIt) {
     PasteOverDisplay();
     Click("+");
     ASSERT_EQ(boxes_.seen.size(), 1u);
-    EXPECT_EQ(boxes_.seen.front().text.toStdString(), Quoted(std::string("1\0"
-                                                                         "2",
-                                                                         3)));
+    EXPECT_EQ(boxes_.seen.front().text.toStdString(), InvalidTextBoxMessage(std::string("1\0"
+                                                                                        "2",
+                                                                                        3)));
 
     // A number pasted with blanks converts; the window is usable after all those boxes.
     SetClipboardBytes(" 1,5 ");

@@ -65,10 +65,6 @@ class WindowUnderLocale : public RealWindows {
         return outcome;
     }
 
-    static std::string Invalid(std::string_view text) {
-        return "'" + std::string(text) + "' is not a valid floating point value.";
-    }
-
     CalculatorState state_;
     TextDisplay display_;
 };
@@ -112,7 +108,7 @@ TEST_F(WindowUnderLocale, ChangeOfLocaleWhileRunningTakesTheNewSeparator) {
     EXPECT_EQ(DecimalChar(), '.');
     // The shown result keeps its comma, and the next command that reads it refuses it.
     EXPECT_EQ(DisplayField()->ReadText(), "0,25");
-    EXPECT_EQ(Run("sqr").boxes, std::vector<std::string>{Invalid("0,25")});
+    EXPECT_EQ(Run("sqr").boxes, std::vector<std::string>{InvalidTextBoxMessage("0,25")});
     EXPECT_EQ(Run("с 1 / 4 =").display, "0.25");
 
     if (saved)

@@ -227,7 +227,7 @@ class Monkey : public RealWindows {
                                  ? Qt::Key_Escape
                                  : static_cast<Qt::Key>(text.at(0).toUpper().unicode());
             QTest::sendKeyEvent(QTest::Click, KeyboardTarget(), key, text, Qt::NoModifier);
-            log += " " + Printable(letter);
+            log.append(" ").append(Printable(letter));
         }
         if (walk.presses) Expect(*walk.presses);
         LeaveMenus();

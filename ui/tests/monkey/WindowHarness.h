@@ -39,6 +39,15 @@ inline void PrintTo(const CalculatorState& s, std::ostream* out) {
 
 namespace harness {
 
+// The error box's text for a display text that is no number, written out here rather than taken
+// from the code under test. Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+// on "'" + std::string.
+inline std::string InvalidTextBoxMessage(std::string_view text) {
+    std::string message;
+    message.append("'").append(text).append("' is not a valid floating point value.");
+    return message;
+}
+
 inline QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
