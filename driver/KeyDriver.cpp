@@ -68,17 +68,24 @@ std::optional<Float80Bits> ParseHex20(std::string_view text) {
     return Float80Bits{static_cast<std::uint16_t>(high), low};
 }
 
+// The appends below reserve the whole line first: growing by doubling could ask for twice the
+// memory of a long text.
 void AppendFault(std::string& out, const Exception& fault) {
+    const std::string message = WithFinalFullStop(fault.Message());
+    const std::string_view kind = fault.ClassName();
+    out.reserve(out.size() + kind.size() + message.size() + 9);
     out += "fault ";
-    out += fault.ClassName();
+    out += kind;
     out += ": ";
-    out += WithFinalFullStop(fault.Message());
+    out += message;
     out += '\n';
 }
 
 }  // namespace
 
 void KeyDriver::AppendState(std::string& out) const {
+    const std::string display = display_.ReadText();
+    out.reserve(out.size() + display.size() + 96);
     out += "entry=";
     out += std::to_string(state_.EntryActive);
     out += " op=";
@@ -88,7 +95,7 @@ void KeyDriver::AppendState(std::string& out) const {
     out += " operand=";
     AppendHex(out, DoubleBits(state_.Operand), 16);
     out += " display=";
-    out += display_.ReadText();
+    out += display;
     out += '\n';
 }
 
@@ -99,8 +106,6 @@ bool KeyDriver::RunKey(std::string_view line, std::string& out) {
             PressKey(state_, display_, k.key);
         } catch (const Exception& fault) {
             AppendFault(out, fault);
-        } catch (const std::bad_alloc&) {
-            AppendFault(out, OutOfMemory());
         }
         AppendState(out);
         return true;
@@ -108,7 +113,18 @@ bool KeyDriver::RunKey(std::string_view line, std::string& out) {
     return false;
 }
 
-void KeyDriver::RunCommand(std::string_view line, std::string& out) {
+bool KeyDriver::RunCommand(std::string_view line, std::string& out) {
+    const std::size_t start = out.size();
+    try {
+        Answer(line, out);
+        return true;
+    } catch (const std::bad_alloc&) {
+        out.resize(start);  // never half an answer; shrinking takes no memory
+        return false;
+    }
+}
+
+void KeyDriver::Answer(std::string_view line, std::string& out) {
     if (RunKey(line, out)) return;
 
     if (const auto text = Argument(line, "set")) {
@@ -118,9 +134,9 @@ void KeyDriver::RunCommand(std::string_view line, std::string& out) {
         return;
     }
     if (const auto separator = Argument(line, "sep")) {
-        // A separator as a locale gives it: a C string, so one byte or else ".".
-        const std::string text = separator->size() == 1 ? std::string(*separator) : std::string();
-        SetDecimalSeparator(text.c_str());
+        // Handed over as a locale gives it, a C string, so that the locale's rule applies.
+        const char text[2] = {separator->size() == 1 ? (*separator)[0] : '\0', '\0'};
+        SetDecimalSeparator(text);
         AppendState(out);
         return;
     }
@@ -141,12 +157,12 @@ void KeyDriver::RunCommand(std::string_view line, std::string& out) {
             out += '\n';
         } catch (const Exception& fault) {
             AppendFault(out, fault);
-        } catch (const std::bad_alloc&) {
-            AppendFault(out, OutOfMemory());
         }
         return;
     }
-    out += "error: unknown command: ";
+    constexpr std::string_view kUnknown = "error: unknown command: ";
+    out.reserve(out.size() + kUnknown.size() + line.size() + 1);
+    out += kUnknown;
     out += line;
     out += '\n';
 }

@@ -5,8 +5,8 @@
 // Commands, each a whole line matched exactly (never trimmed):
 //   0 … 9  ,  с (or c)  +  -  *  /  =  sqr  sqrt  sin  cos  tg  ctg   press the key
 //   set TEXT     the display becomes TEXT, as if typed by hand ("set" alone empties it)
-//   sep C        the decimal separator becomes C, a single byte, as after a settings change;
-//                anything else gives "."
+//   sep C        the decimal separator becomes C, as after a settings change, by the rule a
+//                locale's separator follows: one byte that is no part of a number, else "."
 //   format HEX20 the display text of an 80-bit value: 4 hex digits of sign and exponent, then
 //                16 of the significand
 //   parse TEXT   the 80-bit value of a display text ("parse" alone parses the empty text)
@@ -16,6 +16,8 @@
 //   value=HEX20                                          after parse
 //   fault KIND: MESSAGE.                                 first, when the command faults
 //   error: unknown command: LINE                         for anything else
+//   fault EOutOfMemory: Out of memory.                   alone, when memory ran out anywhere
+//                                                        in the command
 // Every TEXT is taken and written byte for byte; hex is written in upper case and read in
 // either case.
 #pragma once
@@ -27,16 +29,23 @@
 
 namespace tsifromer {
 
+// The whole answer to a command that ran out of memory: a static text, so that writing it takes
+// no memory.
+inline constexpr std::string_view kOutOfMemoryAnswer = "fault EOutOfMemory: Out of memory.\n";
+
 class KeyDriver {
   public:
     // Runs one command line (the bytes before its LF) and appends its answer lines, each ending
-    // in LF, to out.
-    void RunCommand(std::string_view line, std::string& out);
+    // in LF, to out. Returns false when memory ran out anywhere in the command, a key's own
+    // work included: out is then as it was, and the answer is kOutOfMemoryAnswer alone, for the
+    // caller to write.
+    bool RunCommand(std::string_view line, std::string& out);
 
     const CalculatorState& State() const { return state_; }
     std::string DisplayText() const { return display_.ReadText(); }
 
   private:
+    void Answer(std::string_view line, std::string& out);
     bool RunKey(std::string_view line, std::string& out);
     void AppendState(std::string& out) const;
 

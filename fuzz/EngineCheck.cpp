@@ -180,8 +180,12 @@ std::string EngineModel::Answer(std::string_view line) {
         return StateLine();
     }
     if (const auto text = ArgumentOf(line, "sep")) {
-        // A separator is handed over as a C string: one byte other than NUL, or else ".".
-        separator = text->size() == 1 && (*text)[0] != '\0' ? (*text)[0] : '.';
+        // A separator is handed over as a C string: one byte other than NUL and other than
+        // what the parser reads as part of a number (digits, signs, E, e, space), or else ".".
+        const char c = text->size() == 1 ? (*text)[0] : '\0';
+        const bool partOfNumber =
+            std::string_view("0123456789+-Ee ").find(c) != std::string_view::npos;
+        separator = c != '\0' && !partOfNumber ? c : '.';
         return StateLine();
     }
     if (const auto hex = ArgumentOf(line, "format"))

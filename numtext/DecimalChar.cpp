@@ -3,7 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cstring>
+#include <string_view>
 
 namespace tsifromer {
 
@@ -41,8 +41,11 @@ void SetDecimalSeparator(const char* separator) {
 }
 
 char SeparatorFromText(const char* separator) {
-    if (separator != nullptr && separator[0] != '\0' && separator[1] == '\0') return separator[0];
-    return '.';
+    if (separator == nullptr || separator[0] == '\0' || separator[1] != '\0') return '.';
+    // What Parse.cpp reads as part of a number besides the separator; kept in step with it.
+    static constexpr std::string_view kNumberCharacters = "0123456789+-Ee ";
+    const char c = separator[0];
+    return kNumberCharacters.find(c) == std::string_view::npos ? c : '.';
 }
 
 }  // namespace tsifromer

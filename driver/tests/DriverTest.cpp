@@ -75,6 +75,17 @@ TEST(KeysProgram, AnswersEveryCommandLine) {
          StateLine(0, 0, 0, 0, "") + StateLine(1, 0, 0, 0, "1") + StateLine(1, 0, 0, 0, "1;") +
              StateLine(1, 0, 0, 0, "1;") + StateLine(1, 0, 0, 0, "1;.") +
              StateLine(1, 0, 0, 0, "1;.") + StateLine(1, 0, 0, 0, "1;.")},
+        {"a separator that is part of a number gives a full stop",
+         "sep 7\n1\n,\n5\n+\n2\n,\n2\n5\n=\nsep +\nc\n,\nsep E\nc\n,\nsep  \nc\n,\n",
+         StateLine(0, 0, 0, 0, "") + StateLine(1, 0, 0, 0, "1") + StateLine(1, 0, 0, 0, "1.") +
+             StateLine(1, 0, 0, 0, "1.5") + StateLine(0, 1, 1.5, 0, "1.5") +
+             StateLine(1, 1, 1.5, 0, "2") + StateLine(1, 1, 1.5, 0, "2.") +
+             StateLine(1, 1, 1.5, 0, "2.2") + StateLine(1, 1, 1.5, 0, "2.25") +
+             StateLine(0, 0, 3.75, 0, "3.75") + StateLine(0, 0, 3.75, 0, "3.75") +
+             StateLine(0, 0, 0, 0, "0") + StateLine(1, 0, 0, 0, "0.") +
+             StateLine(1, 0, 0, 0, "0.") + StateLine(0, 0, 0, 0, "0") +
+             StateLine(1, 0, 0, 0, "0.") + StateLine(1, 0, 0, 0, "0.") +
+             StateLine(0, 0, 0, 0, "0") + StateLine(1, 0, 0, 0, "0.")},
         {"format reads hex in either case",
          "format 3fff8000000000000000\n"
          "format 3FFFC000000000000000\n"

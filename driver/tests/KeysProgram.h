@@ -2,19 +2,57 @@
 // standard output back as a string, byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace tsifromer::testing {
 
+// The line bound of the test build of the program (tsifromer-keys-short-lines), which is
+// otherwise the same program.
+inline constexpr std::size_t kShortLineBytes = TSIFROMER_KEYS_SHORT_LINE_BYTES;
+
 struct ProgramRun {
     int exitCode = -1;  // -1 when the program did not exit normally
+    int signal = 0;     // the signal that ended it, if one did
     std::string out;
+    std::string err;
 };
 
-// Starts the program with exactly the given environment (NAME=VALUE entries), to which the
+// Bytes sent times over, so that a test can send hundreds of megabytes without holding them.
+struct InputPiece {
+    std::string bytes;
+    std::size_t times = 1;
+};
+
+enum class StdinKind {
+    Pipe,       // the pieces, through a pipe
+    Directory,  // a directory: every read fails
+    Closed,
+};
+
+enum class StdoutKind {
+    File,  // read back as ProgramRun::out
+    Full,  // /dev/full: every write fails
+    Closed,
+    ReaderGone,  // a pipe nobody reads, SIGPIPE ignored
+};
+
+struct Launch {
+    std::vector<InputPiece> input;
+    StdinKind stdinKind = StdinKind::Pipe;
+    StdoutKind stdoutKind = StdoutKind::File;
+    std::vector<std::string> environment = {"LC_ALL=C"};
+    std::size_t memoryLimit = 0;  // the program's address space (RLIMIT_AS) in bytes; 0: none
+    bool shortLines = false;      // runs the test build with the lines of kShortLineBytes
+};
+
+// Starts the program with exactly the launch's environment (NAME=VALUE entries), to which the
 // sanitizers' options of this process are added, so that a report in the program fails the
-// test too.
+// test too; standard error is read back as ProgramRun::err.
+ProgramRun RunKeysProgram(const Launch& launch);
+
+// The same with the input in one piece, standard output to a file.
 ProgramRun RunKeysProgram(const std::string& input,
                           const std::vector<std::string>& environment = {"LC_ALL=C"});
 

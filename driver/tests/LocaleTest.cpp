@@ -1,7 +1,7 @@
 // The calculator under every kind of locale: the separator comes from the numeric category of
 // the environment's locale, "." where the locale cannot be loaded or its separator is not one
-// byte, and the calculator works whichever it is. The locales are generated into
-// TSIFROMER_TEST_LOCALES (make-test-locales.sh, run by CTest before these tests).
+// byte or is part of a number, and the calculator works whichever it is. The locales are
+// generated into TSIFROMER_TEST_LOCALES (make-test-locales.sh, run by CTest before these tests).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -24,11 +24,39 @@ TEST(SeparatorFromText, OneByteIsTheSeparatorAnythingElseIsFullStop) {
     EXPECT_EQ(SeparatorFromText(nullptr), '.');
 }
 
+// A locale may define any byte as its decimal point; one the parser reads as part of a number
+// would turn "1,5" into other digits, so it gives "." just as a separator of two bytes does.
+TEST(SeparatorFromText, CharacterThatIsPartOfANumberGivesFullStop) {
+    struct Row {
+        const char* name;
+        const char* characters;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"digits", "0123456789", false},
+        {"signs", "+-", false},
+        {"exponent letters", "Ee", false},
+        {"the blank the parser skips", " ", false},
+        {"common separators", ",.'", true},
+        {"characters the parser gives no meaning", ";_\t/Dd\xB7", true},
+    };
+    for (const Row& row : rows) {
+        for (const char* c = row.characters; *c != '\0'; ++c) {
+            SCOPED_TRACE(std::string(row.name) + ": '" + *c + "'");
+            const char text[2] = {*c, '\0'};
+            EXPECT_EQ(SeparatorFromText(text), row.accepted ? *c : '.');
+        }
+    }
+}
+
 TEST(DecimalChar, SetSeparatorAppliesTheSameRule) {
     SeparatorScope restore(',');
     SetDecimalSeparator(";");
     EXPECT_EQ(DecimalChar(), ';');
     SetDecimalSeparator("\xD9\xAB");
+    EXPECT_EQ(DecimalChar(), '.');
+    SetDecimalSeparator(";");
+    SetDecimalSeparator("7");
     EXPECT_EQ(DecimalChar(), '.');
 }
 
