@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core zlib1g-dev dpkg-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xauth locales clang-14 libclang-rt-14-dev llvm-14 binutils-mingw-w64-i686 clang-format-14)
+  packages+=(xvfb xauth openbox locales unicode-data clang-14 libclang-rt-14-dev llvm-14 binutils-mingw-w64-i686 clang-format-14)
   # Qt's Russian texts; the accessibility bus and its Python client, for the screen-reader test.
   packages+=(qt6-translations-l10n at-spi2-core dbus python3-pyatspi)
   # The package test: lintian, and a clean Debian 12 system to install it in.

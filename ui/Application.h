@@ -51,8 +51,8 @@ class TApplication : public QApplication {
     // The shutdown step: hides every window, then destroys the forms, the last created first.
     void DestroyForms();
 
-    // Called by the main window when it is minimised or restored: the other windows go down
-    // and come back with it.
+    // Called by the main window when it is minimised or restored: the other windows, and a
+    // message box it owns, go down and come back with it.
     void MainFormMinimized(bool minimized);
     // Activates the first visible form other than the one given, if any.
     void ActivateNextForm(const TForm* leaving);

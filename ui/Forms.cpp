@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "errors/Fpu.h"
@@ -30,6 +33,73 @@ void KeepingControlWord(Action&& action) {
         fpu::ClearFlags();
         fpu::LoadControlWord(word);
     }
+}
+
+// The toolkit's coordinates are device-independent pixels: it keeps each screen's top-left
+// corner where the screen's own pixels put it and scales the rest of the screen from there.
+int ToScreenPixels(int independent, int origin, double scale) {
+    return origin + static_cast<int>(std::lround((independent - origin) * scale));
+}
+
+int ToIndependentPixels(int pixels, int origin, double scale) {
+    return origin + static_cast<int>(std::lround((pixels - origin) / scale));
+}
+
+layout::Rect InScreenPixels(const QRect& rect, const QScreen& screen) {
+    const QPoint origin = screen.geometry().topLeft();
+    const double scale = screen.devicePixelRatio();
+    const int left = ToScreenPixels(rect.x(), origin.x(), scale);
+    const int top = ToScreenPixels(rect.y(), origin.y(), scale);
+    return {left, top, ToScreenPixels(rect.x() + rect.width(), origin.x(), scale) - left,
+            ToScreenPixels(rect.y() + rect.height(), origin.y(), scale) - top};
+}
+
+layout::Rect LayoutRect(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+// A window's outer rectangle in its screen's own pixels, and that screen.
+struct ScreenPlace {
+    layout::Rect outer;
+    QScreen* screen = nullptr;
+};
+
+// Where a window stored at a place (screen pixels) and size (layout pixels) opens: on the screen
+// that holds its stored top-left corner, else on the fallback screen, else on the primary one.
+ScreenPlace PlaceOnScreen(const layout::Rect& stored, QScreen* fallback = nullptr) {
+    QScreen* screen = fallback != nullptr ? fallback : QGuiApplication::primaryScreen();
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        const layout::Rect area = InScreenPixels(candidate->geometry(), *candidate);
+        if (stored.left >= area.left && stored.left < area.Right() && stored.top >= area.top &&
+            stored.top < area.Bottom()) {
+            screen = candidate;
+            break;
+        }
+    }
+    if (screen == nullptr) return {stored, nullptr};
+    return {layout::PlaceOnScreen({stored, screen->devicePixelRatio(),
+                                   InScreenPixels(screen->availableGeometry(), *screen)}),
+            screen};
+}
+
+// Moves a window of the stored size to its place, in the toolkit's coordinates. A place between
+// two device-independent pixels goes to the nearer one; where that would take the window a
+// pixel past the available area, the same rule brings it back.
+QPoint MoveTo(QWidget& window, const ScreenPlace& place, layout::Size stored) {
+    if (place.screen == nullptr) {
+        window.move(place.outer.left, place.outer.top);
+        return window.pos();
+    }
+    const QPoint origin = place.screen->geometry().topLeft();
+    const double scale = place.screen->devicePixelRatio();
+    const layout::Rect independent{ToIndependentPixels(place.outer.left, origin.x(), scale),
+                                   ToIndependentPixels(place.outer.top, origin.y(), scale),
+                                   stored.width, stored.height};
+    const layout::Rect kept =
+        layout::PlaceOnScreen({independent, 1.0, LayoutRect(place.screen->availableGeometry())});
+    window.setScreen(place.screen);
+    window.move(kept.left, kept.top);
+    return window.pos();
 }
 
 }  // namespace
@@ -118,8 +188,14 @@ TForm::TForm(const layout::WindowRow& window, layout::Size controlsExtent)
     scrollArea_->setWidget(canvas_);
     setCentralWidget(scrollArea_);
 
-    move(outer_.left, outer_.top);
+    place_ = MoveTo(*this, PlaceOnScreen(outer_), {outer_.width, outer_.height});
     resize(outer_.width, outer_.height);
+}
+
+void TForm::OpenBeside(const layout::Rect& left) {
+    const ScreenPlace beside = PlaceOnScreen(left);
+    place_ = MoveTo(*this, PlaceOnScreen(layout::StoredBeside(beside.outer, outer_), beside.screen),
+                    {outer_.width, outer_.height});
 }
 
 void TForm::FinishLayout() {
@@ -153,8 +229,12 @@ void TForm::FitOuterSizeToFrame() {
     if (frame.isNull()) return;
     frameFitted_ = true;
     if (windowState() != Qt::WindowNoState) return;
-    resize(outer_.width - frame.left() - frame.right(),
-           outer_.height - frame.top() - frame.bottom());
+    // The client area is placed from the frame's corner as the window was placed, not as the
+    // window manager reported it: on a screen of a fractional scale the report comes rounded to
+    // the toolkit's pixels, and a resize from there would shift the window by a pixel or two.
+    setGeometry(QRect(place_ + QPoint(frame.left(), frame.top()),
+                      QSize(outer_.width - frame.left() - frame.right(),
+                            outer_.height - frame.top() - frame.bottom())));
 }
 
 bool TForm::event(QEvent* event) {

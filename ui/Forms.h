@@ -1,7 +1,9 @@
 // The form: a top-level window built from its stored layout. It opens at its stored outer
-// place and size, frame included; its controls stand at fixed places on a sky-blue canvas in
-// the top-left corner, with scroll bars when the client area is smaller than they need; closing
-// it ends the program for the main window and only hides any other.
+// place and size, frame included: the place is a point of the screen, in the screen's own pixels
+// at every density, the size scales with the screen, and the whole window is kept within the
+// screen's available area. Its controls stand at fixed places on a sky-blue canvas in the
+// top-left corner, with scroll bars when the client area is smaller than they need; closing it
+// ends the program for the main window and only hides any other.
 #pragma once
 
 #include <QCursor>
@@ -34,6 +36,9 @@ class TForm : public QMainWindow {
   protected:
     // Sizes the canvas to cover every control; called once the controls are in place.
     void FinishLayout();
+    // Opens the window against the right edge of the window stored at `left` as that one opens,
+    // the top edges level, rather than at the window's own stored place.
+    void OpenBeside(const layout::Rect& left);
 
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -44,6 +49,8 @@ class TForm : public QMainWindow {
     void FitOuterSizeToFrame();
 
     layout::Rect outer_;
+    // Where the window was placed to open: its frame's top-left corner.
+    QPoint place_;
     layout::Size controlsExtent_;
     QScrollArea* scrollArea_ = nullptr;
     QWidget* canvas_ = nullptr;

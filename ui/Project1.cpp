@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -44,6 +45,30 @@ std::string DisplayProblem() {
         if (display == nullptr || *display == '\0') return "DISPLAY is not set";
     }
     return {};
+}
+
+// A scale factor that cannot be right would leave the program running with no window anyone
+// could see or close: the toolkit is left to the screen's own scale instead, and the user told.
+void IgnoreImpossibleScaleFactor() {
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    if (factor == nullptr) return;
+    const std::string problem = layout::ScaleFactorProblem(factor);
+    if (problem.empty()) return;
+    // The text as it was set, its control characters and other bytes beyond ASCII as escapes.
+    std::string shown;
+    for (const char c : std::string_view(factor)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            shown += c;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        }
+    }
+    std::fprintf(stderr, "tsifromer: ignoring QT_SCALE_FACTOR=%s: %s\n", shown.c_str(),
+                 problem.c_str());
+    unsetenv("QT_SCALE_FACTOR");
 }
 
 void ReportNoDisplay(const std::string& problem) {
@@ -144,6 +169,7 @@ int main(int, char** argv) {
     // program, serves GTK's widgets only; the windows are Qt's and reach assistive technology
     // through Qt's bridge. The user's own setting is kept.
     setenv("NO_AT_BRIDGE", "1", 0);
+    IgnoreImpossibleScaleFactor();
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
         ReportNoDisplay(problem);
         return 1;

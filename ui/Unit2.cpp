@@ -46,6 +46,8 @@ QAccessibleInterface* AccessiblePictureFor(const QString& className, QObject* ob
 
 TForm2::TForm2() : TForm(layout::kForm2, layout::Form2ControlsExtent()) {
     QAccessible::installFactory(&AccessiblePictureFor);
+    // At every scale the two windows open side by side, as they are stored at scale 1.
+    OpenBeside(layout::kForm1.outer);
 
     for (const layout::LabelRow& row : layout::kForm2Labels) {
         auto* label = new QLabel(TextOf(row.text), Canvas());

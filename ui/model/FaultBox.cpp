@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "errors/FaultText.h"
+#include "ui/model/CombiningMarks.h"
 
 namespace tsifromer {
 
@@ -26,6 +27,11 @@ std::string CutToCharacters(std::string text, std::size_t limit) {
 constexpr std::string_view kQuoteOpen = "'";
 constexpr std::string_view kQuoteClose = "' is not a valid floating point value";
 constexpr std::string_view kEllipsis = "\u2026";
+
+// The most combining marks a character of a quote keeps: as many as Unicode's stream-safe text
+// format allows in a row, which no real text comes near. Further marks count as characters of
+// their own, so that a pasted run of marks cannot make one character of any length.
+constexpr std::size_t kMostMarksOfACharacter = 30;
 
 // One character of a UTF-8 text: a well-formed sequence, or a single byte that begins none.
 struct Character {
@@ -79,16 +85,15 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Marks, joiners and selectors that belong to the character before them: no line may break
-// in front of them. The common blocks only; a miss merely shows a mark on its own.
+// Besides the combining marks, what a line must not break in front of: the zero-width
+// non-joiner and joiner, the emoji modifiers and the tag characters. A miss merely lets the box
+// wrap there.
 bool JoinsPrevious(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) ||
-           (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0x200C && c <= 0x200D) || (c >= 0x20D0 && c <= 0x20FF) ||
-           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
-           (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
-           (c >= 0xE0100 && c <= 0xE01EF);
+    return (c >= 0x200C && c <= 0x200D) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F);
 }
+
+constexpr char32_t kZeroWidthJoiner = 0x200D;
 
 // One character of a shortened quote as the box shows it: visible, and not breaking the line.
 void AppendShown(std::string& out, const Character& character, std::string_view bytes) {
@@ -111,32 +116,50 @@ void AppendShown(std::string& out, const Character& character, std::string_view 
         out += bytes;
 }
 
-// The display text as the box quotes it. Only the first kQuotedTextLimit + 1 characters are
-// looked at, so a text of any length costs the same.
+// The display text as the box quotes it. Characters are counted as a reader sees them: a
+// base with the combining marks that follow it is one; a mark with no base before it, at the
+// very start, is one of its own. Only the first kQuotedTextLimit + 1 characters are looked
+// at, and each with at most kMostMarksOfACharacter marks, so a text of any length costs the
+// same.
 //
 // A shortened quote is one long word, which the box could not wrap: wider than the screen for
 // 64 wide characters. So it gets an invisible break opportunity (U+200B) after every eighth
-// character, deferred past marks that join the character before.
+// character, never between a base and its marks and deferred past joiners.
 std::string QuotedText(std::string_view text) {
     constexpr std::size_t kBreakEvery = 8;
     constexpr std::string_view kBreakOpportunity = "\u200B";
     std::string shown;
     std::size_t at = 0;
-    std::size_t sinceBreak = 0;
-    for (std::size_t count = 0; at < text.size(); ++count) {
+    std::size_t characters = 0;  // begun so far
+    std::size_t sinceBreak = 0;  // characters since the last break opportunity
+    bool hasBase = false;        // the current character began with a base, not a mark
+    std::size_t marks = 0;       // of the current character
+    char32_t previous = 0;
+    while (at < text.size()) {
         const Character character = FirstCharacter(text.substr(at));
-        const bool joins = character.codePoint && JoinsPrevious(*character.codePoint);
-        if (sinceBreak >= kBreakEvery && !joins) {
-            shown += kBreakOpportunity;
-            sinceBreak = 0;
-        }
-        if (count == kQuotedTextLimit) {
-            shown += kEllipsis;
-            return shown;
+        const char32_t c = character.codePoint.value_or(0xFFFD);
+        const bool mark = character.codePoint && IsCombiningMark(c);
+        if (mark && hasBase && marks < kMostMarksOfACharacter) {
+            ++marks;
+        } else {
+            const bool joins =
+                character.codePoint && (JoinsPrevious(c) || previous == kZeroWidthJoiner);
+            if (sinceBreak >= kBreakEvery && !joins) {
+                shown += kBreakOpportunity;
+                sinceBreak = 0;
+            }
+            if (characters == kQuotedTextLimit) {
+                shown += kEllipsis;
+                return shown;
+            }
+            ++characters;
+            ++sinceBreak;
+            hasBase = !mark;
+            marks = 0;
         }
         AppendShown(shown, character, text.substr(at, character.length));
         at += character.length;
-        ++sinceBreak;
+        previous = c;
     }
     return std::string(text);
 }

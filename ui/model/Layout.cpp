@@ -1,6 +1,9 @@
 #include "ui/model/Layout.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 
 namespace tsifromer::layout {
 
@@ -211,6 +214,60 @@ Size Form2ControlsExtent() {
     Size size = Extend(Extend({}, kForm2Image.rect), kForm2Button.rect);
     for (const LabelRow& label : kForm2Labels) size = Extend(size, label.rect);
     return size;
+}
+
+namespace {
+
+// Where a window of a length starting at a place lies within [first, end): moved back just far
+// enough to end by the end, never before the first.
+int Within(int place, int length, int first, int end) {
+    return std::max(std::min(place, end - length), first);
+}
+
+int Scaled(int length, double scale) {
+    return static_cast<int>(std::lround(length * scale));
+}
+
+}  // namespace
+
+Rect PlaceOnScreen(const Placement& placement) {
+    const Rect& area = placement.available;
+    const int width = Scaled(placement.stored.width, placement.scale);
+    const int height = Scaled(placement.stored.height, placement.scale);
+    return {Within(placement.stored.left, width, area.left, area.Right()),
+            Within(placement.stored.top, height, area.top, area.Bottom()), width, height};
+}
+
+Rect StoredBeside(const Rect& placedLeft, const Rect& stored) {
+    return {placedLeft.Right(), placedLeft.top, stored.width, stored.height};
+}
+
+std::string ScaleFactorProblem(std::string_view text) {
+    // As the toolkit reads it: blanks around the number, and a sign, allowed.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return {};
+    std::string_view digits = text;
+    if (digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+            return "not a number";
+    }
+    double factor = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), factor);
+    const bool outOfRange = error == std::errc::result_out_of_range;
+    if ((error != std::errc() && !outOfRange) || end != digits.data() + digits.size() ||
+        std::isnan(factor))
+        return "not a number";
+    // A number beyond a double, too large or too near zero, is a number all the same.
+    if (digits.front() == '-' || (!outOfRange && factor <= 0)) return "not a positive number";
+    if (outOfRange || factor < kLeastScale || factor > kGreatestScale) {
+        char range[64];
+        std::snprintf(range, sizeof range, "outside %g to %g", kLeastScale, kGreatestScale);
+        return range;
+    }
+    return {};
 }
 
 }  // namespace tsifromer::layout

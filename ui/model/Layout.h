@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/Calculator.h"
@@ -177,5 +178,31 @@ inline constexpr AboutButtonRow kForm2Button{
 // edges of the outermost controls: below it a window needs scroll bars.
 Size Form1ControlsExtent();
 Size Form2ControlsExtent();
+
+// Where a window opens. Its stored place is a point of the screen, in the screen's own pixels,
+// and stays where it is at every density; its stored size is in the layout's pixels and grows
+// with the screen's scale, the number of screen pixels a layout pixel takes.
+struct Placement {
+    Rect stored;  // the stored place (screen pixels) and outer size (layout pixels)
+    double scale = 1.0;
+    Rect available;  // the part of the window's screen that windows may cover, screen pixels
+};
+
+// The window's outer rectangle in screen pixels: its size scaled, at its stored place, moved
+// left and up just far enough to be whole within the available area. Its top-left corner never
+// leaves the area: a window larger than the area shows its top-left part, menu bar included.
+Rect PlaceOnScreen(const Placement& placement);
+
+// The stored place of a window that opens against another window's right edge, the top edges
+// level: the About window's against the main window as placed (756,310 at scale 1).
+Rect StoredBeside(const Rect& placedLeft, const Rect& stored);
+
+// Why a screen scale factor that a user set (its text, as in QT_SCALE_FACTOR) cannot be right,
+// or empty when it can: a number from kLeastScale to kGreatestScale. Below them the windows
+// shrink to a few pixels or to none, above them they are far larger than any screen; an empty
+// text sets no factor.
+inline constexpr double kLeastScale = 0.1;
+inline constexpr double kGreatestScale = 20.0;
+std::string ScaleFactorProblem(std::string_view text);
 
 }  // namespace tsifromer::layout

@@ -40,7 +40,10 @@ std::string Repeat(std::string_view piece, std::size_t times) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid floating point value.";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
+    std::string quoted;
+    quoted.append("'").append(text).append("' is not a valid floating point value.");
+    return quoted;
 }
 
 // The text as it looks: without the invisible break opportunities.
@@ -71,6 +74,26 @@ TEST(FaultBox, ConversionFaultQuotesAtMost64CharactersOfTheText) {
         {"65 four-byte characters", Repeat("\U0001F600", 65), Repeat("\U0001F600", 64) + ellipsis},
         {"cut right after a two-byte letter", std::string(63, 'a') + "жb",
          std::string(63, 'a') + "ж" + ellipsis},
+        // A letter and the combining marks after it are one character, cut as a whole.
+        {"64 letters with a mark each", Repeat("e\u0301", 64), Repeat("e\u0301", 64)},
+        {"65 letters with a mark each", Repeat("e\u0301", 65), Repeat("e\u0301", 64) + ellipsis},
+        {"the 64th letter keeps its mark", std::string(63, 'a') + "e\u0301" + "b",
+         std::string(63, 'a') + "e\u0301" + ellipsis},
+        {"the 64th letter keeps all its marks", std::string(63, 'a') + "e\u0301\u0323\u0308b",
+         std::string(63, 'a') + "e\u0301\u0323\u0308" + ellipsis},
+        {"the 65th letter goes with its marks", std::string(64, 'a') + "e\u0301\u0323",
+         std::string(64, 'a') + ellipsis},
+        {"spacing and enclosing marks, outside the common blocks",
+         Repeat("\u0B95\u0BBE", 32) + Repeat("1\u20DD", 33),
+         Repeat("\u0B95\u0BBE", 32) + Repeat("1\u20DD", 32) + ellipsis},
+        {"marks at the start are a character each", "\u0301\u0301" + std::string(62, 'a'),
+         "\u0301\u0301" + std::string(62, 'a')},
+        {"marks at the start cut as characters", "\u0301\u0301" + std::string(63, 'a'),
+         "\u0301\u0301" + std::string(62, 'a') + ellipsis},
+        {"a mark stays with the invalid byte before it", "\xFF\u0301" + std::string(64, 'a'),
+         replacement + "\u0301" + std::string(63, 'a') + ellipsis},
+        {"a character keeps at most 30 marks", "a" + Repeat("\u0301", 100),
+         "a" + Repeat("\u0301", 30 + 63) + ellipsis},
         {"short invalid UTF-8 quoted as it is",
          "\xFF\xFE"
          "1\xC0\x80",
@@ -112,16 +135,22 @@ TEST(FaultBox, ConversionFaultQuotesAtMost64CharactersOfTheText) {
 }
 
 TEST(FaultBox, AShortenedQuoteCanBreakAfterEveryEighthCharacter) {
-    EXPECT_EQ(FaultBox(EConvertError::InvalidFloat(std::string(65, '1')), "t").text,
-              Quoted(Repeat("11111111\u200B", 8) + "…"));
-    // Never in front of a mark that belongs to the character before it.
-    const std::string text = "a" + Repeat("e\u0301", 40);
-    const std::string shown = FaultBox(EConvertError::InvalidFloat(text), "t").text;
-    EXPECT_EQ(shown.find("\u200B\u0301"), std::string::npos);
-    EXPECT_EQ(shown.substr(0, 14), "'ae\u0301e\u0301e\u0301e\u0301");
-    EXPECT_EQ(shown.substr(14, 4),
-              "\u200B"
-              "e");
+    // Each unit is one character: a break never comes between a letter and its marks.
+    const char* const units[] = {"1", "e\u0301", "e\u0301\u0323\u0308", "\u0B95\u0BBE", "1\u20DD"};
+    for (const std::string unit : units) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(FaultBox(EConvertError::InvalidFloat(Repeat(unit, 65)), "t").text,
+                  Quoted(Repeat(Repeat(unit, 8) + "\u200B", 8) + "…"));
+    }
+    // Nor in front of a joiner or an emoji modifier, nor right after a joiner.
+    for (const std::string unit : {"\U0001F44D\U0001F3FD", "\U0001F468\u200D\U0001F469"}) {
+        SCOPED_TRACE(unit);
+        const std::string shown = FaultBox(EConvertError::InvalidFloat(Repeat(unit, 40)), "t").text;
+        EXPECT_EQ(shown.find("\u200B\U0001F3FD"), std::string::npos);
+        EXPECT_EQ(shown.find("\u200B\u200D"), std::string::npos);
+        EXPECT_EQ(shown.find("\u200D\u200B"), std::string::npos);
+        EXPECT_NE(shown.find("\u200B"), std::string::npos);
+    }
     // A short text is quoted exactly, with no break added.
     EXPECT_EQ(FaultBox(EConvertError::InvalidFloat(std::string(64, '1')), "t").text,
               Quoted(std::string(64, '1')));
