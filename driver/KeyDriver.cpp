@@ -70,9 +70,8 @@ std::optional<Float80Bits> ParseHex20(std::string_view text) {
 
 // The appends below reserve the whole line first: growing by doubling could ask for twice the
 // memory of a long text.
-void AppendFault(std::string& out, const Exception& fault) {
-    const std::string message = WithFinalFullStop(fault.Message());
-    const std::string_view kind = fault.ClassName();
+void AppendFault(std::string& out, std::string_view kind, std::string_view faultMessage) {
+    const std::string message = WithFinalFullStop(faultMessage);
     out.reserve(out.size() + kind.size() + message.size() + 9);
     out += "fault ";
     out += kind;
@@ -81,7 +80,20 @@ void AppendFault(std::string& out, const Exception& fault) {
     out += '\n';
 }
 
+// Inside a catch block: the fault line of the exception in flight. Memory that ran out goes on
+// up to RunCommand, whose whole answer it becomes.
+void AppendCaughtFault(std::string& out) {
+    const CaughtFault caught = FaultInFlight();
+    if (caught.outOfMemory) throw;
+    AppendFault(out, caught.className, caught.message);
+}
+
 }  // namespace
+
+KeyDriver::KeyDriver() {
+    const EOutOfMemory outOfMemory = OutOfMemory();
+    AppendFault(outOfMemoryAnswer_, outOfMemory.ClassName(), outOfMemory.Message());
+}
 
 void KeyDriver::AppendState(std::string& out) const {
     const std::string display = display_.ReadText();
@@ -104,8 +116,8 @@ bool KeyDriver::RunKey(std::string_view line, std::string& out) {
         if (k.caption != line) continue;
         try {
             PressKey(state_, display_, k.key);
-        } catch (const Exception& fault) {
-            AppendFault(out, fault);
+        } catch (...) {
+            AppendCaughtFault(out);
         }
         AppendState(out);
         return true;
@@ -155,8 +167,8 @@ void KeyDriver::Answer(std::string_view line, std::string& out) {
             AppendHex(out, bits.signExponent, 4);
             AppendHex(out, bits.significand, 16);
             out += '\n';
-        } catch (const Exception& fault) {
-            AppendFault(out, fault);
+        } catch (...) {
+            AppendCaughtFault(out);
         }
         return;
     }

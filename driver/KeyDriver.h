@@ -29,17 +29,19 @@
 
 namespace tsifromer {
 
-// The whole answer to a command that ran out of memory: a static text, so that writing it takes
-// no memory.
-inline constexpr std::string_view kOutOfMemoryAnswer = "fault EOutOfMemory: Out of memory.\n";
-
 class KeyDriver {
   public:
+    KeyDriver();
+
     // Runs one command line (the bytes before its LF) and appends its answer lines, each ending
     // in LF, to out. Returns false when memory ran out anywhere in the command, a key's own
-    // work included: out is then as it was, and the answer is kOutOfMemoryAnswer alone, for the
+    // work included: out is then as it was, and the answer is OutOfMemoryAnswer() alone, for the
     // caller to write.
     bool RunCommand(std::string_view line, std::string& out);
+
+    // The whole answer to a command that ran out of memory, the fault line of EOutOfMemory: made
+    // with the driver, so that writing it takes no memory.
+    std::string_view OutOfMemoryAnswer() const { return outOfMemoryAnswer_; }
 
     const CalculatorState& State() const { return state_; }
     std::string DisplayText() const { return display_.ReadText(); }
@@ -51,6 +53,7 @@ class KeyDriver {
 
     CalculatorState state_;
     TextDisplay display_;
+    std::string outOfMemoryAnswer_;
 };
 
 }  // namespace tsifromer

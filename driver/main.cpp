@@ -158,7 +158,7 @@ class Session {
             case Skip::TooLong:
                 return output_.Append(kLineTooLong);
             case Skip::OutOfMemory:
-                return output_.Append(tsifromer::kOutOfMemoryAnswer);
+                return output_.Append(driver_.OutOfMemoryAnswer());
             case Skip::No:
                 break;
         }
@@ -195,7 +195,7 @@ class Session {
     bool Run(std::string_view line) {
         const bool ran = driver_.RunCommand(line, out_);
         const bool written =
-            output_.Append(ran ? std::string_view(out_) : tsifromer::kOutOfMemoryAnswer);
+            output_.Append(ran ? std::string_view(out_) : driver_.OutOfMemoryAnswer());
         out_.clear();
         Trim(out_);
         return written;

@@ -41,8 +41,8 @@ double ToStoredDouble(long double value) {
 }
 
 // The display text converted and rounded to the double that takes part in the calculation.
-double ReadDisplayValue(const Display& display) {
-    return ToStoredDouble(ParseDisplayNumber(display.ReadText()));
+double ReadDisplayValue(const Display& display, char separator) {
+    return ToStoredDouble(ParseDisplayNumber(display.ReadText(), separator));
 }
 
 // π rounded to the nearest extended value.
@@ -99,8 +99,7 @@ void PressZero(CalculatorState& state, Display& display) {
     if (text != "0") display.ReplaceText(text + '0');
 }
 
-void PressDecimal(CalculatorState& state, Display& display) {
-    const char separator = DecimalChar();
+void PressDecimal(CalculatorState& state, Display& display, char separator) {
     if (NoEntry(state)) {
         display.ReplaceText(std::string{'0', separator});
         StartEntry(state);
@@ -113,18 +112,19 @@ void PressDecimal(CalculatorState& state, Display& display) {
 void PressClear(CalculatorState& state, Display& display) {
     display.ReplaceText("0");
     state.Accumulator = 0.0;
-    state.PendingOp = static_cast<std::int32_t>(PendingCode::Assign);
+    state.SetPending(PendingCode::Assign);
     state.EntryActive = 0;
     state.EntryIsResult = 0;
 }
 
-void PressOperation(CalculatorState& state, Display& display, PendingCode code) {
+void PressOperation(CalculatorState& state, Display& display, PendingCode code, char separator) {
     if (state.EntryActive != 0) {
-        ApplyPending(state, display);  // a fault here leaves PendingOp and the entry as they were
+        // A fault here leaves PendingOp and the entry as they were.
+        ApplyPending(state, display, separator);
         state.EntryActive = 0;
         state.EntryIsResult = 0;
     }
-    state.PendingOp = static_cast<std::int32_t>(code);
+    state.SetPending(code);
 }
 
 enum class Function { Sqr, Sqrt, Sin, Cos, Tg, Ctg };
@@ -155,11 +155,11 @@ long double Compute(Function function, double operand) {
     return x;
 }
 
-void PressFunction(CalculatorState& state, Display& display, Function function) {
-    state.Operand = ReadDisplayValue(display);
+void PressFunction(CalculatorState& state, Display& display, Function function, char separator) {
+    state.Operand = ReadDisplayValue(display, separator);
     // From here on a fault leaves Operand holding the new value and nothing else changed.
     const long double result = Compute(function, state.Operand);
-    display.ReplaceText(FormatDisplayNumber(result));
+    display.ReplaceText(FormatDisplayNumber(result, separator));
     // A result shown with no entry active is the number the next operation key applies, but
     // the next digit starts a new number.
     if (state.EntryActive == 0) {
@@ -170,12 +170,12 @@ void PressFunction(CalculatorState& state, Display& display, Function function) 
 
 }  // namespace
 
-void ApplyPending(CalculatorState& state, Display& display) {
-    const double b = ReadDisplayValue(display);
+void ApplyPending(CalculatorState& state, Display& display, char separator) {
+    const double b = ReadDisplayValue(display, separator);
     const long double accumulator = state.Accumulator;
     const long double operand = b;
     double result = b;
-    switch (static_cast<PendingCode>(state.PendingOp)) {
+    switch (state.Pending()) {
         case PendingCode::Assign:
             break;
         case PendingCode::Add:
@@ -192,14 +192,15 @@ void ApplyPending(CalculatorState& state, Display& display) {
             break;
     }
     state.Accumulator = result;
-    display.ReplaceText(FormatDisplayNumber(static_cast<long double>(state.Accumulator)));
+    display.ReplaceText(
+        FormatDisplayNumber(static_cast<long double>(state.Accumulator), separator));
 }
 
 void DisplayEdited(CalculatorState& state) {
     StartEntry(state);
 }
 
-void PressKey(CalculatorState& state, Display& display, Key key) {
+void PressKey(CalculatorState& state, Display& display, Key key, char separator) {
     switch (key) {
         case Key::Digit0:
             PressZero(state, display);
@@ -218,45 +219,49 @@ void PressKey(CalculatorState& state, Display& display, Key key) {
                 static_cast<char>('0' + (static_cast<int>(key) - static_cast<int>(Key::Digit0))));
             break;
         case Key::Decimal:
-            PressDecimal(state, display);
+            PressDecimal(state, display, separator);
             break;
         case Key::Clear:
             PressClear(state, display);
             break;
         case Key::Add:
-            PressOperation(state, display, PendingCode::Add);
+            PressOperation(state, display, PendingCode::Add, separator);
             break;
         case Key::Subtract:
-            PressOperation(state, display, PendingCode::Subtract);
+            PressOperation(state, display, PendingCode::Subtract, separator);
             break;
         case Key::Multiply:
-            PressOperation(state, display, PendingCode::Multiply);
+            PressOperation(state, display, PendingCode::Multiply, separator);
             break;
         case Key::Divide:
-            PressOperation(state, display, PendingCode::Divide);
+            PressOperation(state, display, PendingCode::Divide, separator);
             break;
         case Key::Equals:
-            PressOperation(state, display, PendingCode::Assign);
+            PressOperation(state, display, PendingCode::Assign, separator);
             break;
         case Key::Sqr:
-            PressFunction(state, display, Function::Sqr);
+            PressFunction(state, display, Function::Sqr, separator);
             break;
         case Key::Sqrt:
-            PressFunction(state, display, Function::Sqrt);
+            PressFunction(state, display, Function::Sqrt, separator);
             break;
         case Key::Sin:
-            PressFunction(state, display, Function::Sin);
+            PressFunction(state, display, Function::Sin, separator);
             break;
         case Key::Cos:
-            PressFunction(state, display, Function::Cos);
+            PressFunction(state, display, Function::Cos, separator);
             break;
         case Key::Tg:
-            PressFunction(state, display, Function::Tg);
+            PressFunction(state, display, Function::Tg, separator);
             break;
         case Key::Ctg:
-            PressFunction(state, display, Function::Ctg);
+            PressFunction(state, display, Function::Ctg, separator);
             break;
     }
+}
+
+void PressKey(CalculatorState& state, Display& display, Key key) {
+    PressKey(state, display, key, DecimalChar());
 }
 
 }  // namespace tsifromer

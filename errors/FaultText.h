@@ -1,6 +1,8 @@
-// The text of the error box for a fault: its message with a final full stop.
+// Pieces of the texts that report a fault: the error box's final full stop and the one way an
+// address is written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,5 +12,9 @@ namespace tsifromer {
 // byte order. In UTF-8 every byte of a multi-byte character is above 2E hex, so testing the
 // last byte decides for the whole last character.
 std::string WithFinalFullStop(std::string_view message);
+
+// An address as every fault text writes it: all 2 × sizeof(std::uintptr_t) hexadecimal digits,
+// upper case, leading zeros kept ("0000000000001234" in a 64-bit program).
+std::string AddressText(std::uintptr_t address);
 
 }  // namespace tsifromer

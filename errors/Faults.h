@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tsifromer {
 
@@ -30,13 +31,27 @@ class Exception : public std::exception {
         const char* ClassName() const noexcept override { return #Kind; } \
     }
 
-// Display text that is no number.
+// Display text that is no number. It carries the text it refused, byte for byte, beside the
+// message that quotes it.
 class EConvertError : public Exception {
   public:
     // The message quotes the whole text that was converted, blanks included.
     static EConvertError InvalidFloat(std::string_view text);
+    // That message for any text: "'TEXT' is not a valid floating point value". The error box
+    // builds its own quote of a long text with it.
+    static std::string MessageQuoting(std::string_view text);
+    // A conversion fault whose text is not known: Text() is empty.
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EConvertError"; }
+
+    // The text that did not convert, as it was passed.
+    const std::string& Text() const noexcept { return text_; }
+
+  private:
+    EConvertError(std::string message, std::string text)
+        : Exception(std::move(message)), text_(std::move(text)) {}
+
+    std::string text_;
 };
 
 // The silent kind: never shown.
@@ -74,7 +89,8 @@ TSIFROMER_FAULT_KIND(EExternalException, EExternal);
 
 #undef TSIFROMER_FAULT_KIND
 
-// The faults a command can meet, each with its one message.
+// The faults a command can meet. Their messages, and those of every fault below with a fixed
+// message, stand in one table in Faults.cpp.
 EInvalidOp InvalidOperation();  // 0/0, square root of a negative number
 EZeroDivide DivisionByZero();   // a finite nonzero number divided by zero
 EOverflow Overflow();           // a value rounded beyond the largest finite double
@@ -110,5 +126,22 @@ struct SystemFaultRecord {
 
 // Raises the error object that a system fault becomes, by its status code. Never returns.
 [[noreturn]] void RaiseSystemFault(const SystemFaultRecord& record);
+
+// What a guard reports for the exception it caught, as FaultInFlight gives it. The views stay
+// valid while the catch block that asked runs.
+struct CaughtFault {
+    // The fault as one of our kinds: the caught object itself when it is one; for memory that
+    // ran out (std::bad_alloc) and for an exception of no known class, a fault made at start-up.
+    // Null for any other std::exception, which has only its what() to tell.
+    const Exception* fault = nullptr;
+    std::string_view className;  // "Exception" for the last two
+    std::string_view message;    // without a final full stop; "Unknown fault" for no known class
+    // std::bad_alloc: whatever reports it must not need memory itself.
+    bool outOfMemory = false;
+};
+
+// The fault to report for the exception in flight. Call it only inside a catch block, which it
+// rethrows to look at. Never throws and never allocates.
+CaughtFault FaultInFlight() noexcept;
 
 }  // namespace tsifromer

@@ -46,14 +46,4 @@ void SetFpuControlWord(std::uint16_t word) {
     fpu::LoadControlWord(fpu::RunningWord(word));
 }
 
-MaskedFpuScope::MaskedFpuScope() : saved_(fpu::ReadControlWord()) {
-    fpu::ClearFlags();
-    fpu::LoadControlWord(fpu::kConversionControlWord);
-}
-
-MaskedFpuScope::~MaskedFpuScope() {
-    fpu::ClearFlags();
-    fpu::LoadControlWord(saved_);
-}
-
 }  // namespace tsifromer

@@ -75,17 +75,4 @@ void ResetFpu();
 // loads its running form (conditions stay masked).
 void SetFpuControlWord(std::uint16_t word);
 
-// Saves the control word, clears the flags and masks every condition; on leaving the scope,
-// clears the flags again and restores the saved word, on success and on failure alike.
-class MaskedFpuScope {
-  public:
-    MaskedFpuScope();
-    ~MaskedFpuScope();
-    MaskedFpuScope(const MaskedFpuScope&) = delete;
-    MaskedFpuScope& operator=(const MaskedFpuScope&) = delete;
-
-  private:
-    std::uint16_t saved_;
-};
-
 }  // namespace tsifromer

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "errors/Fpu.h"
-#include "numtext/DecimalChar.h"
 
 namespace tsifromer::fuzz {
 
@@ -20,23 +19,6 @@ class UnitWatch {
 
   private:
     std::uint16_t word_;
-};
-
-// Puts a separator in force and the previous one back on leaving the scope.
-class SeparatorInForce {
-  public:
-    explicit SeparatorInForce(char separator) : saved_(DecimalChar()) { Set(separator); }
-    ~SeparatorInForce() { Set(saved_); }
-    SeparatorInForce(const SeparatorInForce&) = delete;
-    SeparatorInForce& operator=(const SeparatorInForce&) = delete;
-
-    static void Set(char separator) {
-        const char text[2] = {separator, '\0'};
-        SetDecimalSeparator(text);
-    }
-
-  private:
-    char saved_;
 };
 
 // The message of the conversion fault for a text, built here rather than taken from the core.

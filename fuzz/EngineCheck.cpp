@@ -190,10 +190,10 @@ std::string EngineModel::Answer(std::string_view line) {
     }
     if (const auto hex = ArgumentOf(line, "format"))
         if (const auto bits = TwentyHexDigits(*hex))
-            return "text=" + FormatDisplayNumber(*bits) + "\n";
+            return "text=" + FormatDisplayNumber(*bits, separator) + "\n";
     if (const auto text = ArgumentOf(line, "parse")) {
         try {
-            const Float80Bits bits = ToBits(ParseDisplayNumber(*text));
+            const Float80Bits bits = ToBits(ParseDisplayNumber(*text, separator));
             return "value=" + Hex(bits.signExponent, 4) + Hex(bits.significand, 16) + "\n";
         } catch (const EConvertError&) {
             return FaultLine({"EConvertError", InvalidTextMessage(*text)});
@@ -246,7 +246,7 @@ std::optional<Fault> EngineModel::Press(const Caption& key) {
 std::optional<Fault> EngineModel::ReadDouble(double& value) const {
     long double extended;
     try {
-        extended = ParseDisplayNumber(display);
+        extended = ParseDisplayNumber(display, separator);
     } catch (const EConvertError&) {
         return Fault{"EConvertError", InvalidTextMessage(display)};
     }
@@ -286,7 +286,7 @@ std::optional<Fault> EngineModel::Operation(int code) {
     const double result = static_cast<double>(exact);
     if (std::isinf(result)) return OverflowFault();
     state.Accumulator = result;
-    display = FormatDisplayNumber(static_cast<long double>(result));
+    display = FormatDisplayNumber(static_cast<long double>(result), separator);
     state.PendingOp = code;
     state.EntryActive = 0;
     state.EntryIsResult = 0;
@@ -327,7 +327,7 @@ std::optional<Fault> EngineModel::ApplyFunction(Function function) {
             if (auto fault = quotient(Cosine(Radians(x)), Sine(Radians(x)))) return fault;
             break;
     }
-    display = FormatDisplayNumber(result);
+    display = FormatDisplayNumber(result, separator);
     // A result shown with no entry is the number the next operation key applies.
     if (state.EntryActive == 0) {
         state.EntryActive = 1;
@@ -372,7 +372,8 @@ std::string CompareAfter(const KeyDriver& driver, const EngineModel& model,
 }
 
 std::string RunLines(std::string_view commands) {
-    SeparatorInForce scope(',');
+    // The driver takes the separator in force, as the program does; the model keeps its own.
+    SetDecimalSeparator(",");
     KeyDriver driver;
     EngineModel model;
     std::size_t number = 0;

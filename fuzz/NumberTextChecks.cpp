@@ -16,6 +16,7 @@
 #include "numtext/Parse.h"
 #include "numtext/PowerOfTen.h"
 #include "numtext/tests/RoundTripExceptions.h"
+#include "tests/support/StagedFormat.h"
 
 namespace tsifromer::fuzz {
 
@@ -150,19 +151,19 @@ bool IsLeadingZeroText(const std::string& text) {
 
 // The value's text reads back, and formats the same again save for a known cause, where the
 // cause then gives what it is known to give.
-std::string RoundTripBreak(Float80Bits value) {
+std::string RoundTripBreak(Float80Bits value, char separator) {
     std::string text;
     std::string again;
     Float80Bits readBack;
     {
         UnitWatch watch;
-        text = FormatDisplayNumber(value);
+        text = FormatDisplayNumber(value, separator);
         if (auto verdict = watch.Verdict("formatting"); !verdict.empty()) return verdict;
     }
     {
         UnitWatch watch;
         try {
-            readBack = ToBits(ParseDisplayNumber(text));
+            readBack = ToBits(ParseDisplayNumber(text, separator));
         } catch (const EConvertError&) {
             return "the text " + Printable(text) + " of " + BitsText(value) + " does not read back";
         }
@@ -170,7 +171,7 @@ std::string RoundTripBreak(Float80Bits value) {
     }
     {
         UnitWatch watch;
-        again = FormatDisplayNumber(readBack);
+        again = FormatDisplayNumber(readBack, separator);
         if (auto verdict = watch.Verdict("formatting"); !verdict.empty()) return verdict;
     }
     if (again == text) return "";
@@ -187,7 +188,7 @@ std::string RoundTripBreak(Float80Bits value) {
                 return trip + ", though exactly one side should have the leading zero digit";
             long double b = 0;
             try {
-                b = ParseDisplayNumber(again);
+                b = ParseDisplayNumber(again, separator);
             } catch (const EConvertError&) {
                 return trip + ", and the second text does not read back";
             }
@@ -201,18 +202,19 @@ std::string RoundTripBreak(Float80Bits value) {
 }
 
 std::string CheckParseUnder(std::string_view text, char separator) {
-    SeparatorInForce scope(separator);
     const std::string under = " under the separator '" + std::string(1, separator) + "'";
     long double value = 0;
     bool faulted = false;
     {
         UnitWatch watch;
         try {
-            value = ParseDisplayNumber(text);
+            value = ParseDisplayNumber(text, separator);
         } catch (const EConvertError& fault) {
             faulted = true;
             if (fault.Message() != InvalidTextMessage(text))
                 return "the conversion fault's message is " + Printable(fault.Message()) + under;
+            if (fault.Text() != text)
+                return "the conversion fault carries the text " + Printable(fault.Text()) + under;
         } catch (const std::exception& other) {
             return std::string("the conversion threw ") + other.what() + under;
         } catch (...) {
@@ -268,7 +270,7 @@ std::string CheckParseUnder(std::string_view text, char separator) {
                        " than the procedure's roundings allow" + under;
         }
     }
-    if (auto trip = RoundTripBreak(bits); !trip.empty()) return trip + under;
+    if (auto trip = RoundTripBreak(bits, separator); !trip.empty()) return trip + under;
     return "";
 }
 
@@ -396,19 +398,18 @@ std::string TextByProcedure(Float80Bits bits, char separator) {
 }
 
 std::string CheckFormatUnder(Float80Bits bits, char separator) {
-    SeparatorInForce scope(separator);
     std::string text;
     std::string staged;
     {
         UnitWatch watch;
-        text = FormatDisplayNumber(bits);
+        text = FormatDisplayNumber(bits, separator);
         if (auto verdict = watch.Verdict("formatting"); !verdict.empty()) return verdict;
     }
     {
         UnitWatch watch;
         DecimalForm form = ToDecimalForm(bits);
         RoundToFifteenDigits(form);
-        staged = LayOutDecimalForm(form);
+        staged = LayOutDecimalForm(form, separator);
         if (auto verdict = watch.Verdict("formatting by stages"); !verdict.empty()) return verdict;
     }
     if (staged != text)
@@ -432,7 +433,7 @@ std::string CheckFormatUnder(Float80Bits bits, char separator) {
     {
         UnitWatch watch;
         try {
-            readBack = ParseDisplayNumber(text);
+            readBack = ParseDisplayNumber(text, separator);
         } catch (const EConvertError&) {
             return "the text " + Printable(text) + " does not read back";
         }
@@ -445,7 +446,7 @@ std::string CheckFormatUnder(Float80Bits bits, char separator) {
         const long double bound = IsLeadingZeroText(text) ? 5.02e-14L : 5.02e-15L;
         if (std::isnormal(readBack) && error > bound * std::fabs(value))
             return "the text " + Printable(text) + " lies too far from the value";
-        return RoundTripBreak(bits);
+        return RoundTripBreak(bits, separator);
     }
     // An unnormal keeps its leading zeros in the 18 digits, so the text rounds it at the
     // fifteenth digit below the decimal exponent estimated from the exponent field, or below

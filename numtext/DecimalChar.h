@@ -3,7 +3,8 @@
 
 namespace tsifromer {
 
-// The separator in force; read by both conversions at the moment of each call.
+// The separator in force: the one-argument forms of both conversions read it at each call, and
+// each key command of the engine reads it once.
 char DecimalChar();
 
 // Reads the separator again from the environment's locale (the numeric category), as at

@@ -5,26 +5,18 @@
 
 #include "numtext/ConversionFpu.h"
 #include "numtext/DecimalChar.h"
+#include "numtext/FormatStages.h"
 #include "numtext/PowerOfTen.h"
 
 namespace tsifromer {
+
+namespace format_stages {
 
 namespace {
 
 constexpr std::uint64_t kTenTo14 = 100000000000000;
 constexpr std::uint64_t kTenTo15 = 10 * kTenTo14;
 constexpr std::uint64_t kTenTo18 = 1000 * kTenTo15;
-
-enum class Kind { Zero, Infinity, NaN, Finite };
-
-// The outcome of stages 0 and 1: for a finite value, the 18-digit integer N and the decimal
-// exponent e, so that the value is about N × 10^(e − 18).
-struct EighteenDigits {
-    Kind kind = Kind::Zero;
-    bool negative = false;
-    int e = 0;
-    std::uint64_t n = 0;
-};
 
 // The value of a pattern whose integer bit is clear but whose exponent field is not 0 (an
 // unnormal, which the x87 refuses as an operand), as a canonical pattern. Its value always
@@ -52,7 +44,8 @@ std::uint64_t ScaledInteger(Float80Bits magnitude, int e) {
     return static_cast<std::uint64_t>(n);
 }
 
-// Stages 0 and 1.
+}  // namespace
+
 EighteenDigits ComputeEighteenDigits(Float80Bits bits) {
     EighteenDigits result;
     const int field = bits.ExponentField();
@@ -95,6 +88,8 @@ EighteenDigits ComputeEighteenDigits(Float80Bits bits) {
     return result;
 }
 
+namespace {
+
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -132,10 +127,10 @@ char* WriteText(char* out, const char* text) {
     return out + length;
 }
 
-// Stage 3 for a finite form with at least one digit. Writes at most kMaxDisplayNumberLength
-// characters and returns the end.
-char* LayOut(char* out, bool negative, int pointPos, const char* digits, int count,
-             char separator) {
+}  // namespace
+
+char* LayOutDigits(char* out, bool negative, int pointPos, const char* digits, int count,
+                   char separator) {
     if (negative) *out++ = '-';
     if (pointPos > 15 || pointPos < -3) {
         *out++ = digits[0];
@@ -180,88 +175,22 @@ char* LayOut(char* out, bool negative, int pointPos, const char* digits, int cou
     return out;
 }
 
-char* LaySpecial(char* out, Kind kind, bool negative) {
+char* LayOutSpecial(char* out, Kind kind, bool negative) {
     if (kind == Kind::NaN) return WriteText(out, "NAN");
     if (kind == Kind::Infinity) return WriteText(out, negative ? "-INF" : "INF");
     return WriteText(out, "0");
 }
 
-}  // namespace
-
-DecimalForm ToDecimalForm(Float80Bits value) {
-    const EighteenDigits stage1 = ComputeEighteenDigits(value);
-    DecimalForm form;
-    switch (stage1.kind) {
-        case Kind::Zero:
-            return form;
-        case Kind::Infinity:
-            form.pointPos = DecimalForm::kInfinity;
-            form.isNegative = stage1.negative;
-            return form;
-        case Kind::NaN:
-            form.pointPos = DecimalForm::kNaN;
-            return form;
-        case Kind::Finite:
-            break;
-    }
-    form.pointPos = static_cast<std::int16_t>(stage1.e);
-    form.isNegative = stage1.negative;
-    std::uint64_t n = stage1.n;
-    for (int i = 17; i >= 0; --i) {
-        form.digits[i] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    }
-    form.digits[18] = '\0';
-    return form;
-}
-
-void RoundToFifteenDigits(DecimalForm& form) {
-    char* const d = form.digits;
-    const std::size_t length = strnlen(d, sizeof form.digits - 1);
-    if (length <= 15) return;
-    if (d[15] >= '5') {
-        // Positions that carry out of "9" are dropped, so no trailing zero arises.
-        int i = 14;
-        while (i >= 0 && d[i] == '9') --i;
-        if (i < 0) {
-            d[0] = '1';
-            d[1] = '\0';
-            ++form.pointPos;
-            return;
-        }
-        ++d[i];
-        d[i + 1] = '\0';
-        return;
-    }
-    int end = 15;
-    while (end > 0 && d[end - 1] == '0') --end;
-    d[end] = '\0';
-}
-
-std::string LayOutDecimalForm(const DecimalForm& rounded) {
-    // Room for any form, rounded or not: a sign, 15 integer digits and 18 fraction digits.
-    char text[40];
-    char* end;
-    const int count = static_cast<int>(strnlen(rounded.digits, sizeof rounded.digits - 1));
-    if (rounded.pointPos == DecimalForm::kInfinity)
-        end = LaySpecial(text, Kind::Infinity, rounded.isNegative);
-    else if (rounded.pointPos == DecimalForm::kNaN)
-        end = LaySpecial(text, Kind::NaN, false);
-    else if (count == 0)
-        end = LaySpecial(text, Kind::Zero, false);
-    else
-        end = LayOut(text, rounded.isNegative, rounded.pointPos, rounded.digits, count,
-                     DecimalChar());
-    return std::string(text, end);
-}
+}  // namespace format_stages
 
 // Stages 2 and 3 straight from N: the first 15 digits are N div 1000 and the 16th digit decides
-// the rounding, as the character procedure of RoundToFifteenDigits does.
-std::string FormatDisplayNumber(Float80Bits value) {
+// the rounding, as the staged reference's rounding on the digit characters does.
+std::string FormatDisplayNumber(Float80Bits value, char separator) {
+    using namespace format_stages;
     const EighteenDigits stage1 = ComputeEighteenDigits(value);
     char text[kMaxDisplayNumberLength];
     if (stage1.kind != Kind::Finite)
-        return std::string(text, LaySpecial(text, stage1.kind, stage1.negative));
+        return std::string(text, LayOutSpecial(text, stage1.kind, stage1.negative));
 
     std::uint64_t fifteen = stage1.n / 1000;
     int pointPos = stage1.e;
@@ -272,13 +201,18 @@ std::string FormatDisplayNumber(Float80Bits value) {
             ++pointPos;
         }
     }
-    if (fifteen == 0) return std::string(text, LaySpecial(text, Kind::Zero, false));
+    if (fifteen == 0) return std::string(text, LayOutSpecial(text, Kind::Zero, false));
 
     char digits[15];
     WriteFifteenDigits(digits, fifteen);
     int count = 15;
     while (digits[count - 1] == '0') --count;  // fifteen != 0, so a nonzero digit stops it
-    return std::string(text, LayOut(text, stage1.negative, pointPos, digits, count, DecimalChar()));
+    return std::string(text,
+                       LayOutDigits(text, stage1.negative, pointPos, digits, count, separator));
+}
+
+std::string FormatDisplayNumber(Float80Bits value) {
+    return FormatDisplayNumber(value, DecimalChar());
 }
 
 }  // namespace tsifromer

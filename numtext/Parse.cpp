@@ -107,16 +107,20 @@ long double Magnitude(std::string_view text, char separator, bool& negative) {
 
 }  // namespace
 
-long double ParseDisplayNumber(std::string_view text) {
+long double ParseDisplayNumber(std::string_view text, char separator) {
     bool negative = false;
     long double magnitude;
     {
         ConversionFpuScope fpuScope;  // clears the overflow flag of a text that overflowed
-        magnitude = Magnitude(text, DecimalChar(), negative);
+        magnitude = Magnitude(text, separator, negative);
         PinOnX87(magnitude);
     }
     if (magnitude <= LDBL_MAX) return negative ? -magnitude : magnitude;
     throw EConvertError::InvalidFloat(text);
+}
+
+long double ParseDisplayNumber(std::string_view text) {
+    return ParseDisplayNumber(text, DecimalChar());
 }
 
 }  // namespace tsifromer

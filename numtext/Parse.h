@@ -1,8 +1,9 @@
 // Display text to an 80-bit value.
 //
 // Accepted: [blanks][+|-][digits][sep[digits]][(E|e)[+|-][digits]][blanks], where blanks are
-// spaces only, sep is DecimalChar(), and the mantissa holds at least one digit or the separator.
-// The exponent's digits are read until its magnitude reaches 500; a digit after that is invalid.
+// spaces only, sep is the decimal separator given, and the mantissa holds at least one digit or
+// the separator. The exponent's digits are read until its magnitude reaches 500; a digit after
+// that is invalid.
 // Examples with "," as the separator:
 //   ","      -> 0            "-,"  -> -0            " 1,5 " -> 1.5
 //   "1E"     -> 1            ",E5" -> 0             "1E0000000000003" -> 1000
@@ -17,6 +18,9 @@ namespace tsifromer {
 // Converts the whole text, or throws EConvertError quoting the text exactly as passed. Works
 // with every floating-point condition masked and leaves the unit's control word as it found it,
 // with no invalid-operation, zero-divide or overflow flag set. Never yields an infinity or a NaN.
+long double ParseDisplayNumber(std::string_view text, char separator);
+
+// The same with DecimalChar() as the separator, read at the call.
 long double ParseDisplayNumber(std::string_view text);
 
 }  // namespace tsifromer

@@ -29,6 +29,11 @@ endfunction()
 # The version has no Debian revision, so this is a native package, whose Debian changelog is
 # named changelog.gz (lintian keeps changelog.Debian.gz for packages of an upstream release).
 tsifromer_gzip(${TSIFROMER_PACKAGING_DIR}/changelog)
+if(BUILD_TESTING)
+  add_test(NAME packaging_changelog_names_the_version
+    COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${TSIFROMER_PACKAGING_DIR}/changelog
+      -DVERSION=${PROJECT_VERSION} -P ${TSIFROMER_PACKAGING_DIR}/check-changelog.cmake)
+endif()
 set(tsifromer_man_pages tsifromer-keys.1)
 if(TSIFROMER_BUILD_UI)
   list(APPEND tsifromer_man_pages tsifromer.1)

@@ -7,6 +7,7 @@
 
 import io
 import pathlib
+import re
 import struct
 import zlib
 
@@ -16,7 +17,19 @@ HERE = pathlib.Path(__file__).resolve().parent
 
 APP_ID = "ru.tsifromer.Tsifromer"
 TITLE = "Цифромер"
-VERSION = (2, 0, 1, 1)
+
+
+def project_version():
+    """The four parts of the version that project() states in the top-level CMakeLists.txt, the
+    one place it is written; the build's tests hold these files to the same."""
+    cmake = (HERE.parent / "CMakeLists.txt").read_text(encoding="utf-8")
+    found = re.search(r"\bproject\(\s*tsifromer\s+VERSION\s+(\d+)\.(\d+)\.(\d+)\.(\d+)\b", cmake)
+    if not found:
+        raise SystemExit("CMakeLists.txt: no project(tsifromer VERSION a.b.c.d ...)")
+    return tuple(int(part) for part in found.groups())
+
+
+VERSION = project_version()
 VERSION_TEXT = ".".join(str(part) for part in VERSION)
 RELEASE_DATE = "2026-12-31"
 

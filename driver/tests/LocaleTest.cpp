@@ -13,6 +13,7 @@
 #include "driver/tests/KeysProgram.h"
 #include "errors/Fpu.h"
 #include "numtext/DecimalChar.h"
+#include "tests/support/SavedDecimalChar.h"
 
 namespace tsifromer {
 namespace {
@@ -102,7 +103,6 @@ class LocaleRefresh : public ::testing::Test {
             unsetenv(name);
         }
         setenv("LOCPATH", kLocales.c_str(), 1);
-        separator_ = DecimalChar();
     }
     void TearDown() override {
         for (std::size_t i = 0; i < saved_.size(); ++i) {
@@ -111,8 +111,6 @@ class LocaleRefresh : public ::testing::Test {
             else
                 unsetenv(kVariables[i]);
         }
-        const char text[2] = {separator_, '\0'};
-        SetDecimalSeparator(text);
     }
 
     static void ChangeLocale(const char* variable, const char* value) {
@@ -135,7 +133,7 @@ class LocaleRefresh : public ::testing::Test {
 
   private:
     std::vector<std::optional<std::string>> saved_;
-    char separator_ = '.';
+    const SavedDecimalChar separator_;
 };
 
 TEST_F(LocaleRefresh, RefreshReadsTheChangedLocale) {

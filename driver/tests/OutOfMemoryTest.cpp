@@ -43,8 +43,8 @@ namespace {
 
 TEST(KeyDriverOutOfMemory, AnswerIsTheFaultLineOfTheFaultKind) {
     const EOutOfMemory fault = OutOfMemory();
-    EXPECT_EQ(kOutOfMemoryAnswer, std::string("fault ") + fault.ClassName() + ": " +
-                                      WithFinalFullStop(fault.Message()) + "\n");
+    EXPECT_EQ(KeyDriver().OutOfMemoryAnswer(), std::string("fault ") + fault.ClassName() + ": " +
+                                                   WithFinalFullStop(fault.Message()) + "\n");
 }
 
 TEST(KeyDriverOutOfMemory, EachFailingAllocationGivesTheFaultAloneAndTheDriverGoesOn) {

@@ -193,9 +193,11 @@ const std::vector<TroubleRow>& Rows() {
          {{kOutOfMemory + kCleared}},
          "",
          true},
-        // "sqr" faults on the text, and the fault message, which quotes it, runs out of memory.
+        // "sqr" faults on the text, and its fault line, which quotes it, runs out of memory: the
+        // display, the fault's message and its text, and the line's copy of the message take
+        // four big texts, the answer a fifth; "set" needs a little over four.
         {"KeyRunsOutOfMemory",
-         Limited({{"set "}, kBigText, {"\nsqr\nc\n"}}, 5.25),
+         Limited({{"set "}, kBigText, {"\nsqr\nc\n"}}, 4.6),
          0,
          {{bigDisplayHead}, kBigText, {"\n" + kOutOfMemory + kCleared}},
          "",

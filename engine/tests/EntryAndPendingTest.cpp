@@ -3,7 +3,10 @@
 
 #include "engine/Calculator.h"
 #include "engine/tests/KeySequence.h"
+#include "errors/Fpu.h"
+#include "numtext/DecimalChar.h"
 #include "numtext/Float80.h"
+#include "tests/support/SavedDecimalChar.h"
 
 namespace tsifromer {
 namespace {
@@ -11,8 +14,6 @@ namespace {
 using testing::CommaCalculator;
 using testing::FullStopCalculator;
 using testing::Outcome;
-using testing::Press;
-using testing::RunKeys;
 
 struct ChainRow {
     const char* key;
@@ -57,10 +58,10 @@ struct EntryRow {
     double accumulator;
 };
 
-void ExpectRows(const EntryRow* begin, const EntryRow* end) {
+void ExpectRows(const EntryRow* begin, const EntryRow* end, char separator) {
     for (const EntryRow* row = begin; row != end; ++row) {
         SCOPED_TRACE(row->name);
-        const Outcome out = RunKeys(row->keys);
+        const Outcome out = testing::RunKeys(row->keys, separator);
         EXPECT_EQ(out.faults, "");
         EXPECT_EQ(out.display, row->display);
         EXPECT_EQ(out.state.EntryActive, row->entryActive);
@@ -99,7 +100,7 @@ TEST_F(CommaCalculator, EntryKeysBuildTheDisplayText) {
         {"an edit after a result is the entry", "2 + 3 = [7] +", "7", 0, 1, 7},
         {"an edit after an operation key is the right operand", "2 + [40] =", "42", 0, 0, 42},
     };
-    ExpectRows(std::begin(rows), std::end(rows));
+    ExpectRows(std::begin(rows), std::end(rows), Separator());
 }
 
 TEST_F(CommaCalculator, OperationKeysApplyThePendingOperation) {
@@ -129,7 +130,7 @@ TEST_F(CommaCalculator, OperationKeysApplyThePendingOperation) {
          "[1,7976931348623157E308] + [9E291] =", "1,79769313486232E308", 0, 0,
          1.7976931348623157e308},
     };
-    ExpectRows(std::begin(rows), std::end(rows));
+    ExpectRows(std::begin(rows), std::end(rows), Separator());
 }
 
 TEST_F(CommaCalculator, ArithmeticRoundsTwiceThroughExtended) {
@@ -137,7 +138,7 @@ TEST_F(CommaCalculator, ArithmeticRoundsTwiceThroughExtended) {
     // a direct double sum would round up to 1 + 2^-52.
     CalculatorState state;
     state.Accumulator = DoubleFromBits(0x3CA0000002000000);  // 2^-53 + 2^-78
-    state.PendingOp = 1;
+    state.SetPending(PendingCode::Add);
     TextDisplay display;
     Press(state, display, "1 =");
     EXPECT_EQ(DoubleBits(state.Accumulator), DoubleBits(1.0));
@@ -163,7 +164,7 @@ TEST_F(FullStopCalculator, DecimalKeyWritesTheLocaleSeparator) {
         {"result is written with a full stop", "1 / 4 =", "0.25", 0, 0, 0.25},
         {"edited comma text is no longer the decimal", "[3,5] c", "0", 0, 0, 0},
     };
-    ExpectRows(std::begin(rows), std::end(rows));
+    ExpectRows(std::begin(rows), std::end(rows), Separator());
 }
 
 TEST_F(FullStopCalculator, CommaTextFailsToConvert) {
@@ -171,6 +172,27 @@ TEST_F(FullStopCalculator, CommaTextFailsToConvert) {
     EXPECT_EQ(out.faults, "EConvertError: '3,5' is not a valid floating point value");
     EXPECT_EQ(out.display, "3,5");
     EXPECT_EQ(out.state.EntryActive, 1);
+}
+
+// The window and the driver press keys without a separator: each command takes the one in force
+// as it starts, for the decimal key and for both conversions.
+TEST(PressKey, TakesTheSeparatorInForceAtEachCommand) {
+    const SavedDecimalChar saved;
+    ResetFpu();
+    CalculatorState state;
+    TextDisplay display;
+    SetDecimalSeparator(";");
+    for (const Key key : {Key::Digit1, Key::Decimal, Key::Digit5, Key::Add}) {
+        PressKey(state, display, key);
+    }
+    EXPECT_EQ(display.ReadText(), "1;5");
+    EXPECT_EQ(state.Accumulator, 1.5);
+    SetDecimalSeparator("'");
+    for (const Key key : {Key::Digit2, Key::Decimal, Key::Digit2, Key::Digit5, Key::Equals}) {
+        PressKey(state, display, key);
+    }
+    EXPECT_EQ(display.ReadText(), "3'75");
+    EXPECT_EQ(state.Accumulator, 3.75);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace tsifromer {
 namespace {
 
 using testing::CommaCalculator;
-using testing::Press;
 
 constexpr const char* kEmptyText = "EConvertError: '' is not a valid floating point value";
 constexpr const char* kZeroDivide = "EZeroDivide: Floating point division by zero";

@@ -11,8 +11,6 @@ namespace {
 using testing::CommaCalculator;
 using testing::FullStopCalculator;
 using testing::Outcome;
-using testing::Press;
-using testing::RunKeys;
 
 struct ValueRow {
     const char* name;
@@ -20,10 +18,10 @@ struct ValueRow {
     const char* display;
 };
 
-void ExpectDisplays(const ValueRow* begin, const ValueRow* end) {
+void ExpectDisplays(const ValueRow* begin, const ValueRow* end, char separator) {
     for (const ValueRow* row = begin; row != end; ++row) {
         SCOPED_TRACE(row->name);
-        const Outcome out = RunKeys(row->keys);
+        const Outcome out = testing::RunKeys(row->keys, separator);
         EXPECT_EQ(out.faults, "");
         EXPECT_EQ(out.display, row->display);
     }
@@ -55,7 +53,7 @@ TEST_F(CommaCalculator, FunctionsShowTheirExtendedResult) {
         {"cosine at r of 2^63 or more is zero", "[6E20] cos", "0"},
         {"negative angle beyond 2^63 radians is zero too", "[-6E20] cos", "0"},
     };
-    ExpectDisplays(std::begin(rows), std::end(rows));
+    ExpectDisplays(std::begin(rows), std::end(rows), Separator());
 }
 
 struct RangeRow {
@@ -77,7 +75,7 @@ TEST_F(CommaCalculator, ExtendedPiMissesTheExactAnglesByATinyAmount) {
         SCOPED_TRACE(row.name);
         const Outcome out = RunKeys(row.keys);
         EXPECT_EQ(out.faults, "");
-        const long double shown = ParseDisplayNumber(out.display);
+        const long double shown = ParseDisplayNumber(out.display, Separator());
         EXPECT_GT(shown, row.above) << out.display;
         EXPECT_LT(shown, row.below) << out.display;
         EXPECT_NE(shown, 0.0L) << out.display;
@@ -89,7 +87,7 @@ TEST_F(CommaCalculator, SineJustBelowTheLimitIsStillComputed) {
     const Outcome out = RunKeys("[5E20] sin");
     EXPECT_EQ(out.faults, "");
     EXPECT_NE(out.display, "0");
-    const long double shown = ParseDisplayNumber(out.display);
+    const long double shown = ParseDisplayNumber(out.display, Separator());
     EXPECT_LE(shown, 1.0L);
     EXPECT_GE(shown, -1.0L);
 }
@@ -154,7 +152,7 @@ TEST_F(FullStopCalculator, FunctionResultsUseTheFullStop) {
         {"root of two with a full stop", "2 sqrt", "1.4142135623731"},
         {"sine of thirty degrees with a full stop", "30 sin", "0.5"},
     };
-    ExpectDisplays(std::begin(rows), std::end(rows));
+    ExpectDisplays(std::begin(rows), std::end(rows), Separator());
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace tsifromer {
 namespace {
 
 using testing::CommaCalculator;
-using testing::Press;
 
 constexpr std::size_t kMegabyte = 1024 * 1024;
 
@@ -97,7 +96,7 @@ TEST_F(CommaCalculator, LongTextsConvertOrFaultWhole) {
         SCOPED_TRACE(row.name);
         // The conversion itself.
         try {
-            const Float80Bits value = ToBits(ParseDisplayNumber(row.text));
+            const Float80Bits value = ToBits(ParseDisplayNumber(row.text, Separator()));
             EXPECT_TRUE(row.converts);
             EXPECT_EQ(value, row.value);
         } catch (const EConvertError& fault) {
@@ -161,7 +160,7 @@ TEST_F(CommaCalculator, BytesNoKeyTypesFaultWithTheTextQuotedExactly) {
         for (const char* key : {"sqr", "+", "ctg"}) {
             CalculatorState state;
             state.Accumulator = 7;
-            state.PendingOp = 3;
+            state.SetPending(PendingCode::Multiply);
             TextDisplay display;
             display.ReplaceText(text);
             DisplayEdited(state);

@@ -11,7 +11,6 @@
 #include "engine/tests/KeySequence.h"
 #include "errors/Faults.h"
 #include "errors/Fpu.h"
-#include "numtext/DecimalChar.h"
 #include "numtext/Float80.h"
 #include "numtext/Parse.h"
 
@@ -32,7 +31,7 @@ class KeyBuiltTexts {
             if (::testing::Test::HasFailure()) return;
             CalculatorState next = state;
             TextDisplay shown = display;
-            PressKey(next, shown, key);
+            PressKey(next, shown, key, separator_);
             Check(shown.ReadText());
             if (pressed + 1 < kLongestSequence) ExploreFrom(next, shown, pressed + 1);
         }
@@ -49,7 +48,8 @@ class KeyBuiltTexts {
         std::replace(plain.begin(), plain.end(), separator_, '.');
         const long double expected = std::strtold(plain.c_str(), nullptr);
         try {
-            EXPECT_EQ(ToBits(ParseDisplayNumber(text)), ToBits(expected)) << "text " << text;
+            EXPECT_EQ(ToBits(ParseDisplayNumber(text, separator_)), ToBits(expected))
+                << "text " << text;
         } catch (const EConvertError& fault) {
             ADD_FAILURE() << fault.Message();
         }
@@ -69,23 +69,18 @@ TEST(KeyBuiltTexts, EveryTextTheEntryKeysBuildConverts) {
         "1 , 5 +",  // a result with a separator in it
         "9 sqrt",   // a function's result during an entry
     };
-    const char saved = DecimalChar();
     for (const char separator : {',', '.'}) {
-        const char text[2] = {separator, '\0'};
-        SetDecimalSeparator(text);
         for (const char* start : kStarts) {
             SCOPED_TRACE(std::string("separator ") + separator + ", start \"" + start + "\"");
             ResetFpu();
             CalculatorState state;
             TextDisplay display;
-            testing::Press(state, display, start);
+            testing::Press(state, display, start, separator);
             KeyBuiltTexts texts(separator);
             texts.ExploreFrom(state, display, 0);
             EXPECT_EQ(texts.Checked(), 4 + 16 + 64 + 256 + 1024 + 4096 + 16384);
         }
     }
-    const char text[2] = {saved, '\0'};
-    SetDecimalSeparator(text);
 }
 
 }  // namespace

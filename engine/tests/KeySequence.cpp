@@ -7,7 +7,6 @@
 
 #include "errors/Faults.h"
 #include "errors/Fpu.h"
-#include "numtext/DecimalChar.h"
 
 namespace tsifromer::testing {
 
@@ -55,7 +54,7 @@ void Checked(std::string_view what, std::string* faults, Command command) {
 
 }  // namespace
 
-void Press(CalculatorState& state, TextDisplay& display, std::string_view keys,
+void Press(CalculatorState& state, TextDisplay& display, std::string_view keys, char separator,
            std::string* faults) {
     std::size_t i = 0;
     while (i < keys.size()) {
@@ -79,11 +78,12 @@ void Press(CalculatorState& state, TextDisplay& display, std::string_view keys,
         if (IsEntryRun(token)) {
             for (char c : token) {
                 const Key key = KeyNamed(std::string_view(&c, 1));
-                Checked(std::string_view(&c, 1), faults, [&] { PressKey(state, display, key); });
+                Checked(std::string_view(&c, 1), faults,
+                        [&] { PressKey(state, display, key, separator); });
             }
         } else {
             const Key key = KeyNamed(token);
-            Checked(token, faults, [&] { PressKey(state, display, key); });
+            Checked(token, faults, [&] { PressKey(state, display, key, separator); });
         }
         i = end;
     }
@@ -91,20 +91,12 @@ void Press(CalculatorState& state, TextDisplay& display, std::string_view keys,
 
 void SeparatorFixture::SetUp() {
     ResetFpu();
-    saved_ = DecimalChar();
-    const char text[] = {separator_, '\0'};
-    SetDecimalSeparator(text);
 }
 
-void SeparatorFixture::TearDown() {
-    const char text[] = {saved_, '\0'};
-    SetDecimalSeparator(text);
-}
-
-Outcome RunKeys(std::string_view keys) {
+Outcome RunKeys(std::string_view keys, char separator) {
     Outcome outcome;
     TextDisplay display;
-    Press(outcome.state, display, keys, &outcome.faults);
+    Press(outcome.state, display, keys, separator, &outcome.faults);
     outcome.display = display.ReadText();
     return outcome;
 }

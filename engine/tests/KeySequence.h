@@ -22,26 +22,31 @@ struct Outcome {
     std::string faults;
 };
 
-// Presses the keys on the given calculator, recording faults and carrying on after each like
-// the window does. After every command it checks (with gtest expectations) that the control
-// word is the one in force before and that no invalid, zero-divide or overflow flag is set.
-void Press(CalculatorState& state, TextDisplay& display, std::string_view keys,
+// Presses the keys on the given calculator under the given decimal separator, recording faults
+// and carrying on after each like the window does. After every command it checks (with gtest
+// expectations) that the control word is the one in force before and that no invalid,
+// zero-divide or overflow flag is set.
+void Press(CalculatorState& state, TextDisplay& display, std::string_view keys, char separator,
            std::string* faults = nullptr);
 
 // The same from a fresh calculator: state zero, display empty.
-Outcome RunKeys(std::string_view keys);
+Outcome RunKeys(std::string_view keys, char separator);
 
-// Runs each test under the given decimal separator with a freshly reset unit, and puts the
-// separator back afterwards.
+// Runs each test with a freshly reset unit and presses its keys under the fixture's separator.
 class SeparatorFixture : public ::testing::Test {
   protected:
     explicit SeparatorFixture(char separator) : separator_(separator) {}
     void SetUp() override;
-    void TearDown() override;
+
+    void Press(CalculatorState& state, TextDisplay& display, std::string_view keys,
+               std::string* faults = nullptr) const {
+        testing::Press(state, display, keys, separator_, faults);
+    }
+    Outcome RunKeys(std::string_view keys) const { return testing::RunKeys(keys, separator_); }
+    char Separator() const { return separator_; }
 
   private:
     char separator_;
-    char saved_ = '.';
 };
 
 class CommaCalculator : public SeparatorFixture {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "errors/FaultText.h"
 #include "errors/Faults.h"
 
 namespace tsifromer {
 namespace {
 
-TEST(FaultKinds, ConversionFaultQuotesTheWholeTextBlanksIncluded) {
+TEST(FaultKinds, ConversionFaultQuotesTheWholeTextBlanksIncludedAndCarriesIt) {
     EXPECT_EQ(EConvertError::InvalidFloat("").Message(), "'' is not a valid floating point value");
     EXPECT_EQ(EConvertError::InvalidFloat(" 12a ").Message(),
               "' 12a ' is not a valid floating point value");
@@ -14,8 +17,12 @@ TEST(FaultKinds, ConversionFaultQuotesTheWholeTextBlanksIncluded) {
         "1\0"
         "2",
         3);
-    EXPECT_EQ(EConvertError::InvalidFloat(withNul).Message(),
-              "'" + withNul + "' is not a valid floating point value");
+    const EConvertError fault = EConvertError::InvalidFloat(withNul);
+    EXPECT_EQ(fault.Message(), "'" + withNul + "' is not a valid floating point value");
+    EXPECT_EQ(fault.Text(), withNul);
+    EXPECT_EQ(EConvertError::InvalidFloat(" 12a ").Text(), " 12a ");
+    EXPECT_EQ(EConvertError::MessageQuoting("x\xE2\x80\xA6"),
+              "'x\xE2\x80\xA6' is not a valid floating point value");
 }
 
 TEST(FaultKinds, CommandFaultsHaveTheirKindsAndMessages) {
@@ -75,6 +82,37 @@ TEST(FaultKinds, SystemFaultsBecomeTheirKindByStatusCode) {
     }
 }
 
+// A factory's fault is the one that the system's status code for it becomes.
+TEST(FaultKinds, CommandFaultsAreTheSystemFaultsOfTheirStatusCodes) {
+    const EInvalidOp invalid = InvalidOperation();
+    const EZeroDivide zeroDivide = DivisionByZero();
+    const EOverflow overflow = Overflow();
+    for (const EExternal* made :
+         {static_cast<const EExternal*>(&invalid), static_cast<const EExternal*>(&zeroDivide),
+          static_cast<const EExternal*>(&overflow)}) {
+        SCOPED_TRACE(made->ClassName());
+        SystemFaultRecord record;
+        record.statusCode = made->StatusCode();
+        ASSERT_NE(record.statusCode, 0u);
+        try {
+            RaiseSystemFault(record);
+        } catch (const EExternal& raised) {
+            EXPECT_STREQ(raised.ClassName(), made->ClassName());
+            EXPECT_EQ(raised.Message(), made->Message());
+        }
+    }
+}
+
+TEST(FaultKinds, StatusCodeZeroIsAnExternalExceptionOfItsOwn) {
+    SystemFaultRecord record;
+    try {
+        RaiseSystemFault(record);
+    } catch (const EExternalException& e) {
+        EXPECT_EQ(e.Message(), "External exception 0");
+        EXPECT_EQ(e.StatusCode(), 0u);
+    }
+}
+
 TEST(FaultKinds, AccessViolationNamesModuleAndAccess) {
     SystemFaultRecord record;
     record.statusCode = status::kAccessViolation;
@@ -89,6 +127,79 @@ TEST(FaultKinds, AccessViolationNamesModuleAndAccess) {
                   "Access violation at address 0000000000001234 in module 'tsifromer'. "
                   "Write of address 0000000000000010");
     }
+}
+
+TEST(FaultKinds, AccessViolationWithoutModuleNamesTheAccess) {
+    SystemFaultRecord record;
+    record.statusCode = status::kAccessViolation;
+    record.faultAddress = 0xFEDCBA98;
+    record.accessedAddress = 0;
+    try {
+        RaiseSystemFault(record);
+    } catch (const EAccessViolation& e) {
+        EXPECT_EQ(e.Message(),
+                  "Access violation at address 00000000FEDCBA98. Read of address 0000000000000000");
+        EXPECT_EQ(e.StatusCode(), status::kAccessViolation);
+    }
+}
+
+// What a guard's catch (...) learns of each kind of exception.
+TEST(FaultInFlight, GivesTheFaultToReportForWhateverWasThrown) {
+    struct Row {
+        const char* name;
+        void (*raise)();
+        const char* className;
+        const char* message;
+        bool ours;  // a fault of our tree to show
+        bool outOfMemory;
+    };
+    const Row rows[] = {
+        {"a command fault", [] { throw DivisionByZero(); }, "EZeroDivide",
+         "Floating point division by zero", true, false},
+        {"a conversion fault", [] { throw EConvertError::InvalidFloat("1x"); }, "EConvertError",
+         "'1x' is not a valid floating point value", true, false},
+        {"the silent kind", [] { throw EAbort("quiet"); }, "EAbort", "quiet", true, false},
+        {"our own out-of-memory fault", [] { throw OutOfMemory(); }, "EOutOfMemory",
+         "Out of memory", true, false},
+        {"memory that ran out", [] { throw std::bad_alloc(); }, "EOutOfMemory", "Out of memory",
+         true, true},
+        {"another standard exception", [] { throw std::runtime_error("no such thing"); },
+         "Exception", "no such thing", false, false},
+        {"no exception class", [] { throw 42; }, "Exception", "Unknown fault", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            row.raise();
+        } catch (...) {
+            const CaughtFault caught = FaultInFlight();
+            EXPECT_EQ(caught.className, row.className);
+            EXPECT_EQ(caught.message, row.message);
+            EXPECT_EQ(caught.outOfMemory, row.outOfMemory);
+            ASSERT_EQ(caught.fault != nullptr, row.ours);
+            if (caught.fault != nullptr) {
+                EXPECT_EQ(caught.fault->ClassName(), caught.className);
+                EXPECT_EQ(caught.fault->Message(), caught.message);
+            }
+        }
+    }
+}
+
+TEST(FaultInFlight, HandsOverTheCaughtObjectItself) {
+    try {
+        throw EConvertError::InvalidFloat(" 7,5 ");
+    } catch (...) {
+        const CaughtFault caught = FaultInFlight();
+        const auto* convert = dynamic_cast<const EConvertError*>(caught.fault);
+        ASSERT_NE(convert, nullptr);
+        EXPECT_EQ(convert->Text(), " 7,5 ");
+    }
+}
+
+TEST(FaultText, AddressesHaveAllTheirDigitsInUpperCase) {
+    EXPECT_EQ(AddressText(0), std::string(2 * sizeof(std::uintptr_t), '0'));
+    EXPECT_EQ(AddressText(0xABC), std::string(2 * sizeof(std::uintptr_t) - 3, '0') + "ABC");
+    EXPECT_EQ(AddressText(~std::uintptr_t{0}), std::string(2 * sizeof(std::uintptr_t), 'F'));
 }
 
 TEST(FaultBoxText, FullStopFollowsEveryCharacterAboveTheFullStop) {

@@ -47,15 +47,26 @@ class Replay : public ::testing::Test {
   protected:
     void SetUp() override { StartLikeTheProgram(); }
 
-    // Every file under fuzz/<part>/<target> keeps the target's properties.
-    static int ReplayAll(const char* part) {
-        int replayed = 0;
+    // Every file under fuzz/<part>/<target> keeps the target's properties; returns how many
+    // files each target has. A folder there that names no target would never be replayed, so
+    // it fails the test.
+    static std::vector<std::size_t> ReplayAll(const char* part) {
+        const fs::path root = fs::path(TSIFROMER_FUZZ_DIR) / part;
+        std::vector<std::size_t> replayed;
         for (const Target& target : kTargets) {
-            for (const fs::path& file :
-                 FilesUnder(fs::path(TSIFROMER_FUZZ_DIR) / part / target.name)) {
+            const std::vector<fs::path> files = FilesUnder(root / target.name);
+            for (const fs::path& file : files) {
                 SCOPED_TRACE(file.string());
                 EXPECT_EQ(target.check(Contents(file)), "");
-                ++replayed;
+            }
+            replayed.push_back(files.size());
+        }
+        if (fs::is_directory(root)) {
+            for (const auto& entry : fs::directory_iterator(root)) {
+                const std::string name = entry.path().filename().string();
+                const bool known = std::any_of(std::begin(kTargets), std::end(kTargets),
+                                               [&](const Target& t) { return name == t.name; });
+                EXPECT_TRUE(known) << entry.path() << " names no fuzz target";
             }
         }
         return replayed;
@@ -63,11 +74,18 @@ class Replay : public ::testing::Test {
 };
 
 TEST_F(Replay, SeedCorpusKeepsEveryProperty) {
-    EXPECT_GT(ReplayAll("corpus"), 0) << "the seed corpus is missing";
+    const std::vector<std::size_t> replayed = ReplayAll("corpus");
+    for (std::size_t i = 0; i < replayed.size(); ++i)
+        EXPECT_GT(replayed[i], 0u) << "fuzz/corpus/" << kTargets[i].name << " is missing or empty";
 }
 
+// A target whose fuzzer never broke a property has no folder here, but the folder itself holds
+// at least the inputs found so far: without them the test would pass having replayed nothing.
 TEST_F(Replay, InputsThatOnceBrokeAPropertyKeepThemNow) {
-    ReplayAll("regressions");
+    const std::vector<std::size_t> replayed = ReplayAll("regressions");
+    std::size_t total = 0;
+    for (const std::size_t count : replayed) total += count;
+    EXPECT_GT(total, 0u) << "fuzz/regressions is missing or empty";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "numtext/DecimalChar.h"
 #include "numtext/Format.h"
 #include "numtext/Parse.h"
-#include "numtext/tests/TestSupport.h"
+#include "tests/support/SavedDecimalChar.h"
 
 namespace tsifromer {
 namespace {
@@ -50,7 +50,7 @@ TEST(SeparatorFromText, CharacterThatIsPartOfANumberGivesFullStop) {
 }
 
 TEST(DecimalChar, SetSeparatorAppliesTheSameRule) {
-    SeparatorScope restore(',');
+    const SavedDecimalChar saved;
     SetDecimalSeparator(";");
     EXPECT_EQ(DecimalChar(), ';');
     SetDecimalSeparator("\xD9\xAB");
@@ -60,13 +60,24 @@ TEST(DecimalChar, SetSeparatorAppliesTheSameRule) {
     EXPECT_EQ(DecimalChar(), '.');
 }
 
+// The one-argument forms, which the window and the driver call.
 TEST(DecimalChar, BothConversionsReadTheSeparatorAtEachCall) {
-    SeparatorScope restore(',');
+    const SavedDecimalChar saved;
+    SetDecimalSeparator(",");
     EXPECT_EQ(FormatDisplayNumber(2.5L), "2,5");
     EXPECT_EQ(ParseDisplayNumber("0,5"), 0.5L);
     SetDecimalSeparator(".");
     EXPECT_EQ(FormatDisplayNumber(2.5L), "2.5");
     EXPECT_THROW(ParseDisplayNumber("0,5"), EConvertError);
+}
+
+TEST(DecimalChar, ConversionsGivenASeparatorLeaveTheOneInForceAlone) {
+    const SavedDecimalChar saved;
+    SetDecimalSeparator(";");
+    EXPECT_EQ(FormatDisplayNumber(2.5L, ','), "2,5");
+    EXPECT_EQ(ParseDisplayNumber("0,5", ','), 0.5L);
+    EXPECT_THROW(ParseDisplayNumber("0;5", ','), EConvertError);
+    EXPECT_EQ(DecimalChar(), ';');
 }
 
 // Sets LC_ALL for one test and puts the environment back afterwards.
@@ -76,15 +87,12 @@ class LocaleEnvironment : public ::testing::Test {
         const char* saved = std::getenv("LC_ALL");
         hadValue_ = saved != nullptr;
         if (hadValue_) saved_ = saved;
-        savedSeparator_ = DecimalChar();
     }
     void TearDown() override {
         if (hadValue_)
             setenv("LC_ALL", saved_.c_str(), 1);
         else
             unsetenv("LC_ALL");
-        const char separator[2] = {savedSeparator_, '\0'};
-        SetDecimalSeparator(separator);
     }
     // The separator read from the locale name; GTEST_SKIP when the machine lacks the locale.
     static bool Installed(const char* name) {
@@ -103,7 +111,7 @@ class LocaleEnvironment : public ::testing::Test {
   private:
     bool hadValue_ = false;
     std::string saved_;
-    char savedSeparator_ = '.';
+    const SavedDecimalChar savedSeparator_;
 };
 
 TEST_F(LocaleEnvironment, CLocaleGivesFullStop) {

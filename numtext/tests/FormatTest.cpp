@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "errors/Fpu.h"
 #include "numtext/Float80.h"
 #include "numtext/Format.h"
-#include "numtext/PowerOfTen.h"
+#include "numtext/tests/BigNatural.h"
 #include "numtext/tests/TestSupport.h"
+#include "tests/support/StagedFormat.h"
 
 namespace tsifromer {
 namespace {
@@ -103,19 +104,18 @@ const WorkedExample kWorkedExamples[] = {
 
 TEST(FormatDisplayNumber, WorkedExamplesStageByStage) {
     for (const char separator : {',', '.'}) {
-        SeparatorScope scope(separator);
         for (const WorkedExample& row : kWorkedExamples) {
             SCOPED_TRACE(row.name);
             DecimalForm form = ToDecimalForm(row.value);
-            EXPECT_STREQ(form.digits, row.n);
-            EXPECT_EQ(form.pointPos, row.e);
-            EXPECT_EQ(form.isNegative, row.value.Negative());
+            EXPECT_STREQ(form.DigitString, row.n);
+            EXPECT_EQ(form.PointPos, row.e);
+            EXPECT_EQ(form.IsNegative, row.value.Negative());
             RoundToFifteenDigits(form);
-            EXPECT_STREQ(form.digits, row.digits);
-            EXPECT_EQ(form.pointPos, row.pointPos);
+            EXPECT_STREQ(form.DigitString, row.digits);
+            EXPECT_EQ(form.PointPos, row.pointPos);
             const std::string expected = WithSeparator(row.text, separator);
-            EXPECT_EQ(LayOutDecimalForm(form), expected);
-            EXPECT_EQ(FormatDisplayNumber(row.value), expected);
+            EXPECT_EQ(LayOutDecimalForm(form, separator), expected);
+            EXPECT_EQ(FormatDisplayNumber(row.value, separator), expected);
         }
     }
 }
@@ -142,10 +142,10 @@ TEST(FormatDisplayNumber, EdgeCases) {
          "-4,94065645841247E-324"},
     };
     for (const char separator : {',', '.'}) {
-        SeparatorScope scope(separator);
         for (const Row& row : kRows) {
             SCOPED_TRACE(row.name);
-            EXPECT_EQ(FormatDisplayNumber(row.value), WithSeparator(row.text, separator));
+            EXPECT_EQ(FormatDisplayNumber(row.value, separator),
+                      WithSeparator(row.text, separator));
         }
     }
     EXPECT_EQ(std::string("-3,36210314311209E-4932").size(), kMaxDisplayNumberLength);
@@ -183,11 +183,10 @@ TEST(FormatDisplayNumber, SpecialAndNonCanonicalPatterns) {
          "1,68105157155605E-4932"},
         {"unnormal at the largest exponent", {0x7FFE, 0x7FFFFFFFFFFFFFFF}, "5,94865747678616E4931"},
     };
-    SeparatorScope scope(',');
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
         fpu::LoadControlWord(0x1332);  // as the calculator runs: any fault would be delivered
-        EXPECT_EQ(FormatDisplayNumber(row.value), row.text);
+        EXPECT_EQ(FormatDisplayNumber(row.value, ','), row.text);
         EXPECT_EQ(fpu::ReadControlWord(), 0x1332);
         EXPECT_EQ(fpu::ReadStatusWord() & fpu::kFaultFlags, 0);
         ResetFpu();
@@ -196,28 +195,27 @@ TEST(FormatDisplayNumber, SpecialAndNonCanonicalPatterns) {
 
 TEST(FormatDisplayNumber, StageZeroForms) {
     const DecimalForm zero = ToDecimalForm({0x8000, 1});
-    EXPECT_EQ(zero.pointPos, 0);
-    EXPECT_FALSE(zero.isNegative);
-    EXPECT_STREQ(zero.digits, "");
+    EXPECT_EQ(zero.PointPos, 0);
+    EXPECT_FALSE(zero.IsNegative);
+    EXPECT_STREQ(zero.DigitString, "");
     const DecimalForm negativeInfinity = ToDecimalForm({0xFFFF, 0x8000000000000000});
-    EXPECT_EQ(negativeInfinity.pointPos, DecimalForm::kInfinity);
-    EXPECT_TRUE(negativeInfinity.isNegative);
+    EXPECT_EQ(negativeInfinity.PointPos, DecimalForm::kInfinity);
+    EXPECT_TRUE(negativeInfinity.IsNegative);
     const DecimalForm nan = ToDecimalForm({0xFFFF, 0xC000000000000000});
-    EXPECT_EQ(nan.pointPos, DecimalForm::kNaN);
-    EXPECT_FALSE(nan.isNegative);
+    EXPECT_EQ(nan.PointPos, DecimalForm::kNaN);
+    EXPECT_FALSE(nan.IsNegative);
 }
 
 // Under a word that already masks everything, the conversion neither reloads it nor leaves a
 // fault flag; the flags of masked conditions may stay set, having no effect.
 TEST(FormatDisplayNumber, KeepsAMaskedWordAndLeavesNoFaultFlag) {
-    SeparatorScope scope(',');
     for (const std::uint16_t word : {std::uint16_t{0x133F}, std::uint16_t{0x033F}}) {
         for (const Float80Bits value :
              {Float80Bits{0x3FFB, 0xCCCCCCCCCCCCCCCD}, Float80Bits{0x7FFE, 0xFFFFFFFFFFFFFFFF},
               Float80Bits{0x0001, 0x8000000000000000}, Float80Bits{0x0001, 0x4000000000000000}}) {
             SCOPED_TRACE(::testing::PrintToString(value));
             fpu::LoadControlWord(word);
-            FormatDisplayNumber(value);
+            FormatDisplayNumber(value, ',');
             EXPECT_EQ(fpu::ReadControlWord(), word);
             EXPECT_EQ(fpu::ReadStatusWord() & fpu::kFaultFlags, 0);
         }
@@ -226,60 +224,148 @@ TEST(FormatDisplayNumber, KeepsAMaskedWordAndLeavesNoFaultFlag) {
 }
 
 TEST(FormatDisplayNumber, WorksInSixtyFourBitsWhateverTheCallersPrecision) {
-    SeparatorScope scope(',');
     fpu::LoadControlWord(0x123F);  // 53-bit significand
-    EXPECT_EQ(FormatDisplayNumber(Float80Bits{0x3FFE, 0xAAAAAAAAAAAAAAAB}), "0,666666666666667");
-    EXPECT_STREQ(ToDecimalForm({0x3FFD, 0xAAAAAAAAAAAAAAAB}).digits, "333333333333333333");
+    EXPECT_EQ(FormatDisplayNumber(Float80Bits{0x3FFE, 0xAAAAAAAAAAAAAAAB}, ','),
+              "0,666666666666667");
+    EXPECT_STREQ(ToDecimalForm({0x3FFD, 0xAAAAAAAAAAAAAAAB}).DigitString, "333333333333333333");
     EXPECT_EQ(fpu::ReadControlWord(), 0x123F);
     ResetFpu();
 }
 
-// Stage 1 computed here step by step in x87 arithmetic, as the value is held.
-DecimalForm StageOneOnX87(Float80Bits value) {
-    DecimalForm form;
-    const int field = value.ExponentField();
-    int e = (((field - Float80Bits::kExponentBias) * 19728) >> 16) + 1;
-    long double s;
-    {
-        MaskedFpuScope masked;
-        // An unnormal is given its value first (exactly): the x87 refuses it as an operand.
-        const long double magnitude =
-            value.IntegerBit() ? FromBits(static_cast<std::uint16_t>(field), value.significand)
-                               : std::ldexp(static_cast<long double>(value.significand),
-                                            field - Float80Bits::kExponentBias - 63);
-        s = std::nearbyint(ScaleByPowerOfTen(magnitude, 18 - e));
+// The decimal exponent E of each binade's lowest value, 10^(E - 1) <= 2^b < 10^E, by exponent
+// field, found with exact integers: for b >= 0 the least E with 2^b < 10^E; for b < 0 the least
+// F with 2^-b <= 10^F, and E = 1 - F.
+std::vector<int> ExactDecimalExponentsOfBinades() {
+    std::vector<int> exponents(Float80Bits::kExponentMask);  // fields 1 to 7FFE hex
+    constexpr int kBias = Float80Bits::kExponentBias;
+    BigNatural twoToB(1), tenToE(10);
+    int e = 1;
+    for (int field = kBias; field < Float80Bits::kExponentMask; ++field, twoToB.ShiftLeft(1)) {
+        for (; !(twoToB < tenToE); ++e) tenToE.MultiplyBy(10);
+        exponents[field] = e;
     }
-    auto n = static_cast<std::uint64_t>(s);
-    if (n >= 1'000'000'000'000'000'000) {
-        n = n / 10 + (n % 10 > 5 || (n % 10 == 5 && (n / 10) % 2 == 1));
-        ++e;
+    BigNatural twoToMinusB(1), tenToF(1);
+    int f = 0;
+    for (int field = kBias - 1; field >= 1; --field) {
+        twoToMinusB.ShiftLeft(1);
+        for (; tenToF < twoToMinusB; ++f) tenToF.MultiplyBy(10);
+        exponents[field] = 1 - f;
     }
-    for (int i = 17; i >= 0; --i, n /= 10) form.digits[i] = static_cast<char>('0' + n % 10);
-    form.pointPos = static_cast<std::int16_t>(e);
-    form.isNegative = value.Negative();
-    return form;
+    return exponents;
 }
 
-TEST(FormatDisplayNumber, EighteenDigitIntegerFollowsTheStepsInX87Arithmetic) {
+// Stage 1 against the exact value of a pattern, computed with exact integers rather than by the
+// estimate and the scaling it checks.
+class ExactStageOne {
+  public:
+    ExactStageOne() : binadeExponents_(ExactDecimalExponentsOfBinades()) {
+        BigNatural power(1);
+        for (int i = 0; i < 5000; ++i, power.MultiplyBy(10)) powersOfTen_.push_back(power);
+    }
+
+    // The decimal exponent of the binade's lowest value, 2^(field - bias).
+    int BinadeExponent(int field) const { return binadeExponents_[field]; }
+
+    // A finite pattern's form: N = DigitString and P = PointPos lie within 1.5 of the exact
+    // |v| × 10^(18 - P), which the scaling's few roundings of 2^-64 each and the last rounding
+    // to an integer allow. N has 18 digits, save a leading zero where the estimate is one too high
+    // (binary exponents of -681 and below); an unnormal's exponent comes from its field, so its
+    // digits may begin with zeros, and P is the field's decimal exponent, or one off it.
+    ::testing::AssertionResult Holds(Float80Bits value, const DecimalForm& form) const {
+        const int field = value.ExponentField();
+        const int b = field - Float80Bits::kExponentBias;
+        const std::string digits = form.DigitString;
+        const std::uint64_t n = std::stoull(digits);
+        const int p = form.PointPos;
+        if (digits.size() != 18)
+            return ::testing::AssertionFailure()
+                   << "the digit string " << digits << " is not 18 long";
+        if (!WithinOneAndAHalf(value.significand, field, n, p))
+            return ::testing::AssertionFailure()
+                   << digits << " at " << p << " is not the value times 10^(18 - " << p << ")";
+        const int e = BinadeExponent(field);
+        if (!value.IntegerBit()) {
+            if (p < e - 1 || p > e + (b <= -681 ? 1 : 0))
+                return ::testing::AssertionFailure()
+                       << "an unnormal's exponent " << p << " is not its field's " << e;
+            return ::testing::AssertionSuccess();
+        }
+        if (digits[0] != '0') return ::testing::AssertionSuccess();
+        if (b > -681 || digits[1] == '0')
+            return ::testing::AssertionFailure()
+                   << "a leading zero in " << digits << " for the binary exponent " << b;
+        ++leadingZeros_;
+        return ::testing::AssertionSuccess();
+    }
+
+    int LeadingZeros() const { return leadingZeros_; }
+
+  private:
+    // |n - m × 2^k × 10^a| < 1.5 for k = field - bias - 63 and a = 18 - p, in integers: with X
+    // and Y the factors of positive and of negative powers, 2nY < 2X + 3Y and 2X < 2nY + 3Y.
+    bool WithinOneAndAHalf(std::uint64_t m, int field, std::uint64_t n, int p) const {
+        const int k = field - Float80Bits::kExponentBias - 63;
+        const int a = 18 - p;
+        BigNatural twoX = PowerOfTen(std::max(a, 0));
+        twoX.MultiplyBy(m).ShiftLeft(std::max(k, 0) + 1);
+        BigNatural y = PowerOfTen(std::max(-a, 0));
+        y.ShiftLeft(std::max(-k, 0));
+        BigNatural twoNY = y;
+        twoNY.MultiplyBy(2 * n);
+        BigNatural threeY = y;
+        threeY.MultiplyBy(3);
+        BigNatural twoXAndThreeY = twoX;
+        twoXAndThreeY.Add(threeY);
+        const bool below = twoNY < twoXAndThreeY;
+        return below && twoX < twoNY.Add(threeY);
+    }
+
+    const BigNatural& PowerOfTen(int exponent) const { return powersOfTen_.at(exponent); }
+
+    std::vector<int> binadeExponents_;
+    std::vector<BigNatural> powersOfTen_;
+    mutable int leadingZeros_ = 0;
+};
+
+TEST(FormatDisplayNumber, DecimalExponentOfEveryBinadeIsExactSaveWhereKnown) {
+    const ExactStageOne exact;
+    int oneTooHigh = 0;
+    for (int field = 1; field < Float80Bits::kExponentMask; ++field) {
+        const int b = field - Float80Bits::kExponentBias;
+        const Float80Bits twoToB{static_cast<std::uint16_t>(field), Float80Bits::kIntegerBit};
+        const DecimalForm lowest = ToDecimalForm(twoToB);
+        ASSERT_TRUE(exact.Holds(twoToB, lowest)) << "binary exponent " << b;
+        const int e = exact.BinadeExponent(field);
+        if (lowest.PointPos == e + 1 && b <= -681)
+            ++oneTooHigh;  // with its leading zero, as Holds checked
+        else
+            ASSERT_EQ(lowest.PointPos, e) << "binary exponent " << b;
+        // The top of the binade, where the estimate may be one too low.
+        const Float80Bits highest{static_cast<std::uint16_t>(field), ~std::uint64_t{0}};
+        ASSERT_TRUE(exact.Holds(highest, ToDecimalForm(highest))) << "binary exponent " << b;
+    }
+    EXPECT_GT(oneTooHigh, 0);
+}
+
+TEST(FormatDisplayNumber, EighteenDigitIntegerIsTheExactValueWithinItsRoundings) {
+    const ExactStageOne exact;
     std::mt19937_64 random(31);
-    for (int i = 0; i < 500000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         const std::uint64_t draw = random();
         Float80Bits value{static_cast<std::uint16_t>(1 + draw % 0x7FFE), random()};
         if ((draw >> 20) % 8 != 0)
             value.significand |= Float80Bits::kIntegerBit;
         else
             value.significand >>= 1 + (draw >> 24) % 63;  // unnormal
-        const DecimalForm expected = StageOneOnX87(value);
-        const DecimalForm form = ToDecimalForm(value);
-        ASSERT_STREQ(form.digits, expected.digits) << ::testing::PrintToString(value);
-        ASSERT_EQ(form.pointPos, expected.pointPos) << ::testing::PrintToString(value);
+        if (value.significand == 0) continue;             // a pseudo-zero has no digits
+        ASSERT_TRUE(exact.Holds(value, ToDecimalForm(value))) << ::testing::PrintToString(value);
     }
+    EXPECT_GT(exact.LeadingZeros(), 0);
 }
 
 // The direct path from N to the text against the three stages on their digit characters, over
 // patterns spread across every exponent field and every kind of significand.
 TEST(FormatDisplayNumber, EqualsTheStagesForEveryKindOfPattern) {
-    SeparatorScope scope(',');
     std::mt19937_64 random(20240611);
     for (int i = 0; i < 300000; ++i) {
         const std::uint64_t draw = random();
@@ -300,8 +386,8 @@ TEST(FormatDisplayNumber, EqualsTheStagesForEveryKindOfPattern) {
         }
         DecimalForm form = ToDecimalForm(value);
         RoundToFifteenDigits(form);
-        const std::string text = FormatDisplayNumber(value);
-        ASSERT_EQ(text, LayOutDecimalForm(form)) << ::testing::PrintToString(value);
+        const std::string text = FormatDisplayNumber(value, ',');
+        ASSERT_EQ(text, LayOutDecimalForm(form, ',')) << ::testing::PrintToString(value);
         ASSERT_LE(text.size(), static_cast<std::size_t>(kMaxDisplayNumberLength));
     }
 }

@@ -114,30 +114,29 @@ std::string SwapSeparators(std::string text) {
     return text;
 }
 
-void ExpectConversion(const Case& row) {
+void ExpectConversion(const Case& row, char separator) {
     SCOPED_TRACE(row.name);
     if (row.valid) {
-        EXPECT_EQ(ToBits(ParseDisplayNumber(row.text)), row.value);
+        EXPECT_EQ(ToBits(ParseDisplayNumber(row.text, separator)), row.value);
         return;
     }
     try {
-        ParseDisplayNumber(row.text);
+        ParseDisplayNumber(row.text, separator);
         ADD_FAILURE() << "converted";
     } catch (const EConvertError& fault) {
         EXPECT_EQ(fault.Message(), "'" + row.text + "' is not a valid floating point value");
+        EXPECT_EQ(fault.Text(), row.text);
     }
 }
 
 TEST(ParseDisplayNumber, EdgeCasesWithTheComma) {
-    SeparatorScope scope(',');
-    for (const Case& row : CommaCases()) ExpectConversion(row);
+    for (const Case& row : CommaCases()) ExpectConversion(row, ',');
 }
 
 TEST(ParseDisplayNumber, EdgeCasesWithTheFullStop) {
-    SeparatorScope scope('.');
     for (Case row : CommaCases()) {
         row.text = SwapSeparators(row.text);
-        ExpectConversion(row);
+        ExpectConversion(row, '.');
     }
     const Case kFullStopCases[] = {
         Valid("a full-stop fraction", "3.5", {0x4000, 0xE000000000000000}),
@@ -146,13 +145,12 @@ TEST(ParseDisplayNumber, EdgeCasesWithTheFullStop) {
         Invalid("the decimal key after a result", "1.5,"),
         Valid("a whole number", "12", {0x4002, 0xC000000000000000}),
     };
-    for (const Case& row : kFullStopCases) ExpectConversion(row);
+    for (const Case& row : kFullStopCases) ExpectConversion(row, '.');
 }
 
 TEST(ParseDisplayNumber, FaultQuotesTheTextAsPassed) {
-    SeparatorScope scope(',');
     try {
-        ParseDisplayNumber(" 1.5 ");
+        ParseDisplayNumber(" 1.5 ", ',');
         FAIL() << "converted";
     } catch (const EConvertError& fault) {
         EXPECT_STREQ(fault.ClassName(), "EConvertError");
@@ -162,7 +160,6 @@ TEST(ParseDisplayNumber, FaultQuotesTheTextAsPassed) {
 
 // Texts of millions of characters: each still meets its verdict after one pass.
 TEST(ParseDisplayNumber, LongTexts) {
-    SeparatorScope scope(',');
     constexpr std::size_t kLength = 10'000'000;
     const std::vector<Case> cases = {
         Invalid("ten million digits", std::string(kLength, '7')),
@@ -179,13 +176,12 @@ TEST(ParseDisplayNumber, LongTexts) {
         Invalid("ten million fraction zeros after a one overflow as one integer",
                 "1," + std::string(kLength, '0')),
     };
-    for (const Case& row : cases) ExpectConversion(row);
+    for (const Case& row : cases) ExpectConversion(row, ',');
 }
 
 // With an exact integer mantissa and a power from -27 to 27 the one rounding gives the nearest
 // extended value, as glibc's correctly rounded strtold does.
 TEST(ParseDisplayNumber, ExactMantissaAndSmallPowerGiveTheNearestValue) {
-    SeparatorScope scope(',');
     std::mt19937_64 random(7);
     for (int i = 0; i < 200000; ++i) {
         std::uint64_t mantissa = random();
@@ -200,18 +196,17 @@ TEST(ParseDisplayNumber, ExactMantissaAndSmallPowerGiveTheNearestValue) {
         const long double nearest = std::strtold(point.c_str(), nullptr);
         std::string comma = point;
         std::replace(comma.begin(), comma.end(), '.', ',');
-        ASSERT_EQ(ToBits(ParseDisplayNumber(comma)), ToBits(nearest)) << comma;
+        ASSERT_EQ(ToBits(ParseDisplayNumber(comma, ',')), ToBits(nearest)) << comma;
     }
 }
 
 TEST(ParseDisplayNumber, LeavesTheControlWordAndNoFaultFlag) {
-    SeparatorScope scope(',');
     for (const char* text :
          {"1E4932", "1E4933", "1E-4940", "0,1", "x", "123456789012345678901234,5", "1E-5119"}) {
         SCOPED_TRACE(text);
         fpu::LoadControlWord(0x1332);  // faults unmasked, as the calculator records them
         try {
-            ParseDisplayNumber(text);
+            ParseDisplayNumber(text, ',');
         } catch (const EConvertError&) {
         }
         EXPECT_EQ(fpu::ReadControlWord(), 0x1332);
@@ -224,7 +219,6 @@ TEST(ParseDisplayNumber, LeavesTheControlWordAndNoFaultFlag) {
 // fault flag, also where the text overflows; the flags of masked conditions may stay set, having
 // no effect.
 TEST(ParseDisplayNumber, KeepsAMaskedWordAndLeavesNoFaultFlag) {
-    SeparatorScope scope(',');
     const std::string nines = "0," + std::string(4933, '9');
     for (const std::uint16_t word : {std::uint16_t{0x133F}, std::uint16_t{0x033F}}) {
         for (const std::string& text :
@@ -232,7 +226,7 @@ TEST(ParseDisplayNumber, KeepsAMaskedWordAndLeavesNoFaultFlag) {
             SCOPED_TRACE(text.substr(0, 8));
             fpu::LoadControlWord(word);
             try {
-                ParseDisplayNumber(text);
+                ParseDisplayNumber(text, ',');
             } catch (const EConvertError&) {
             }
             EXPECT_EQ(fpu::ReadControlWord(), word);
@@ -245,19 +239,17 @@ TEST(ParseDisplayNumber, KeepsAMaskedWordAndLeavesNoFaultFlag) {
 // A caller's word that unmasks the precision condition gets no pending fault back from an
 // inexact conversion: the next arithmetic would otherwise trap.
 TEST(ParseDisplayNumber, PutsBackAWordThatUnmasksPrecisionWithItsFlagClear) {
-    SeparatorScope scope(',');
     constexpr std::uint16_t kPrecisionUnmasked = 0x1312;
     fpu::LoadControlWord(kPrecisionUnmasked);
-    EXPECT_EQ(ToBits(ParseDisplayNumber("0,1")), (Float80Bits{0x3FFB, 0xCCCCCCCCCCCCCCCD}));
+    EXPECT_EQ(ToBits(ParseDisplayNumber("0,1", ',')), (Float80Bits{0x3FFB, 0xCCCCCCCCCCCCCCCD}));
     EXPECT_EQ(fpu::ReadControlWord(), kPrecisionUnmasked);
     EXPECT_EQ(fpu::ReadStatusWord() & fpu::kPrecisionFlag, 0);
     ResetFpu();
 }
 
 TEST(ParseDisplayNumber, WorksInSixtyFourBitsWhateverTheCallersPrecision) {
-    SeparatorScope scope(',');
     fpu::LoadControlWord(0x123F);  // 53-bit significand
-    EXPECT_EQ(ToBits(ParseDisplayNumber("0,1")), (Float80Bits{0x3FFB, 0xCCCCCCCCCCCCCCCD}));
+    EXPECT_EQ(ToBits(ParseDisplayNumber("0,1", ',')), (Float80Bits{0x3FFB, 0xCCCCCCCCCCCCCCCD}));
     EXPECT_EQ(fpu::ReadControlWord(), 0x123F);
     ResetFpu();
 }

@@ -2,69 +2,15 @@
 
 #include <cstdint>
 #include <limits>
-#include <vector>
 
-#include "errors/Fpu.h"
 #include "numtext/Float80.h"
 #include "numtext/PowerOfTen.h"
+#include "numtext/tests/BigNatural.h"
 #include "numtext/tests/TestSupport.h"
+#include "tests/support/MaskedFpuScope.h"
 
 namespace tsifromer {
 namespace {
-
-// A nonnegative integer as 32-bit limbs, least significant first: just enough to form powers
-// of ten exactly and round them to a 64-bit significand.
-class BigNatural {
-  public:
-    explicit BigNatural(std::uint32_t value) : limbs_{value} {}
-
-    void MultiplyBy(std::uint32_t factor) {
-        std::uint64_t carry = 0;
-        for (std::uint32_t& limb : limbs_) {
-            const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-            limb = static_cast<std::uint32_t>(product);
-            carry = product >> 32;
-        }
-        if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
-    }
-
-    int BitLength() const {
-        const std::uint32_t top = limbs_.back();
-        return 32 * static_cast<int>(limbs_.size() - 1) + (32 - __builtin_clz(top));
-    }
-
-    bool Bit(int index) const { return (limbs_[index / 32] >> (index % 32) & 1) != 0; }
-
-    bool AnyBitBelow(int index) const {
-        for (int i = 0; i < index; ++i)
-            if (Bit(i)) return true;
-        return false;
-    }
-
-    // The nearest value with a 64-bit significand, ties to even, as an 80-bit pattern.
-    Float80Bits RoundedToExtended() const {
-        const int length = BitLength();
-        int exponent = length - 1;
-        std::uint64_t significand = 0;
-        for (int i = 0; i < 64; ++i) {
-            const int index = length - 1 - i;
-            significand = significand << 1 | (index >= 0 && Bit(index) ? 1 : 0);
-        }
-        const int roundIndex = length - 65;
-        if (roundIndex >= 0 && Bit(roundIndex) &&
-            (AnyBitBelow(roundIndex) || (significand & 1) != 0)) {
-            if (++significand == 0) {
-                significand = Float80Bits::kIntegerBit;
-                ++exponent;
-            }
-        }
-        return Float80Bits{static_cast<std::uint16_t>(exponent + Float80Bits::kExponentBias),
-                           significand};
-    }
-
-  private:
-    std::vector<std::uint32_t> limbs_;
-};
 
 TEST(PowerOfTenTable, EveryEntryIsTheExactPowerRoundedToNearest) {
     BigNatural power(1);

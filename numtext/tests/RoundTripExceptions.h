@@ -16,7 +16,7 @@
 #pragma once
 
 #include "numtext/Float80.h"
-#include "numtext/Format.h"
+#include "tests/support/StagedFormat.h"
 
 namespace tsifromer {
 
@@ -42,11 +42,12 @@ inline const char* CauseName(RoundTripCause cause) {
 
 // Whether stage 1 gives this value's 18-digit integer a leading zero (e one too high).
 inline bool HasLeadingZeroDigit(Float80Bits value) {
-    return ToDecimalForm(value).digits[0] == '0';
+    return ToDecimalForm(value).DigitString[0] == '0';
 }
 
 // The cause, if any, that may make FormatDisplayNumber(readBack) differ from
-// FormatDisplayNumber(value), where readBack = ParseDisplayNumber(FormatDisplayNumber(value)).
+// FormatDisplayNumber(value), where readBack = ParseDisplayNumber(FormatDisplayNumber(value)),
+// both under the same separator.
 // A finite value is assumed.
 inline RoundTripCause RoundTripDifferenceCause(Float80Bits value, Float80Bits readBack) {
     if (value.ExponentField() != 0 && readBack.ExponentField() == 0)

@@ -74,9 +74,9 @@ bool IsLeadingZeroText(const std::string& text) {
 class RoundTrip {
   public:
     void Check(Float80Bits value) {
-        const std::string text = FormatDisplayNumber(value);
-        const Float80Bits readBack = ToBits(ParseDisplayNumber(text));  // never faults
-        const std::string again = FormatDisplayNumber(readBack);
+        const std::string text = FormatDisplayNumber(value, ',');
+        const Float80Bits readBack = ToBits(ParseDisplayNumber(text, ','));  // never faults
+        const std::string again = FormatDisplayNumber(readBack, ',');
         const RoundTripCause cause = RoundTripDifferenceCause(value, readBack);
         ++checked_;
         if (again == text) return;
@@ -105,17 +105,17 @@ class RoundTrip {
 };
 
 TEST(RoundTrip, KnownDifferencesShowTheirCause) {
-    SeparatorScope scope(',');
     const Float80Bits belowPower = ToBits(DoubleFromBits(0x155FFFFFFFFFFFFF));
-    EXPECT_EQ(FormatDisplayNumber(belowPower), "9,96719495109757E-206");
-    const Float80Bits aboveIt = ToBits(ParseDisplayNumber("9,96719495109757E-206"));
-    EXPECT_EQ(FormatDisplayNumber(aboveIt), "0,99671949510976E-205");
+    EXPECT_EQ(FormatDisplayNumber(belowPower, ','), "9,96719495109757E-206");
+    const Float80Bits aboveIt = ToBits(ParseDisplayNumber("9,96719495109757E-206", ','));
+    EXPECT_EQ(FormatDisplayNumber(aboveIt, ','), "0,99671949510976E-205");
     EXPECT_EQ(RoundTripDifferenceCause(belowPower, aboveIt), RoundTripCause::LeadingZeroDigit);
 
     const Float80Bits smallestNormal{0x0001, 0x8000000000000000};
-    const Float80Bits subnormal = ToBits(ParseDisplayNumber(FormatDisplayNumber(smallestNormal)));
+    const Float80Bits subnormal =
+        ToBits(ParseDisplayNumber(FormatDisplayNumber(smallestNormal, ','), ','));
     EXPECT_EQ(subnormal.ExponentField(), 0);
-    EXPECT_EQ(FormatDisplayNumber(subnormal), "0");
+    EXPECT_EQ(FormatDisplayNumber(subnormal, ','), "0");
     EXPECT_EQ(RoundTripDifferenceCause(smallestNormal, subnormal),
               RoundTripCause::ReadsBackSubnormal);
 }
@@ -123,7 +123,6 @@ TEST(RoundTrip, KnownDifferencesShowTheirCause) {
 // Every text written for a finite value converts back, and formatting that value gives the
 // same text except where one of the two known causes applies.
 TEST(RoundTrip, TextReadBackFormatsTheSameSaveForTheKnownCauses) {
-    SeparatorScope scope(',');
     std::mt19937_64 random(12345);
     RoundTrip trip;
 

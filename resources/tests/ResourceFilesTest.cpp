@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/tests/ResourceBytes.h"
+#include "tsifromer/Version.h"
 
 namespace tsifromer::resources_test {
 namespace {
@@ -296,7 +297,20 @@ TEST(DesktopIntegration, MetainfoNamesTheDesktopEntryAndTheProgram) {
               std::string(kAppId) + ".desktop");
     EXPECT_EQ(Between(xml, "<name>", "</name>"), "Цифромер");
     EXPECT_EQ(Between(xml, "<binary>", "</binary>"), "tsifromer");
-    EXPECT_EQ(Between(xml, "<release version=\"", "\""), "2.0.1.1");
+    EXPECT_EQ(Between(xml, "<release version=\"", "\""), TSIFROMER_VERSION_TEXT);
+}
+
+// The script's version, which the executable carries on Windows, is the project's.
+TEST(VersionScript, StatesTheProjectsVersionInBothFormsAndBothPlaces) {
+    const std::string rc = ReadResourceText("version.rc");
+    const std::string numbers = std::to_string(TSIFROMER_VERSION_MAJOR) + "," +
+                                std::to_string(TSIFROMER_VERSION_MINOR) + "," +
+                                std::to_string(TSIFROMER_VERSION_PATCH) + "," +
+                                std::to_string(TSIFROMER_VERSION_TWEAK);
+    EXPECT_EQ(Between(rc, "\nFILEVERSION ", "\n"), numbers);
+    EXPECT_EQ(Between(rc, "\nPRODUCTVERSION ", "\n"), numbers);
+    EXPECT_EQ(Between(rc, "VALUE \"FileVersion\", \"", "\\0\""), TSIFROMER_VERSION_TEXT);
+    EXPECT_EQ(Between(rc, "VALUE \"ProductVersion\", \"", "\\0\""), TSIFROMER_VERSION_TEXT);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/tests/ResourceBytes.h"
+#include "tsifromer/Version.h"
 
 namespace tsifromer::resources_test {
 namespace {
@@ -17,6 +18,12 @@ constexpr std::uint16_t kRussian = 0x0419;
 constexpr std::uint16_t kTypeIcon = 3;
 constexpr std::uint16_t kTypeVersion = 16;
 constexpr std::uint16_t kTypeGroupIcon = 14;
+
+// The project's version, as the fixed part packs it and as the string table writes it.
+constexpr std::uint32_t kVersionHigh = TSIFROMER_VERSION_MAJOR << 16 | TSIFROMER_VERSION_MINOR;
+constexpr std::uint32_t kVersionLow = TSIFROMER_VERSION_PATCH << 16 | TSIFROMER_VERSION_TWEAK;
+const std::string kVersionAscii = TSIFROMER_VERSION_TEXT;
+const std::u16string kVersionText(kVersionAscii.begin(), kVersionAscii.end());
 
 std::size_t AlignUp4(std::size_t at) {
     return (at + 3) & ~std::size_t{3};
@@ -134,7 +141,7 @@ class CompiledResources : public ::testing::Test {
     std::vector<ResEntry> entries_;
 };
 
-TEST_F(CompiledResources, FixedVersionPartIs2011ForA32BitWindowsApplication) {
+TEST_F(CompiledResources, FixedVersionPartIsTheProjectsForA32BitWindowsApplication) {
     const ResEntry* version = Find(entries_, kTypeVersion, u"1");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->language, kRussian);
@@ -149,10 +156,10 @@ TEST_F(CompiledResources, FixedVersionPartIs2011ForA32BitWindowsApplication) {
     static const Field kFields[] = {
         {"signature", 0, 0xFEEF04BD},
         {"structure version", 4, 0x00010000},
-        {"file version 2.0", 8, 0x00020000},
-        {"file version .1.1", 12, 0x00010001},
-        {"product version 2.0", 16, 0x00020000},
-        {"product version .1.1", 20, 0x00010001},
+        {"file version, major and minor", 8, kVersionHigh},
+        {"file version, patch and tweak", 12, kVersionLow},
+        {"product version, major and minor", 16, kVersionHigh},
+        {"product version, patch and tweak", 20, kVersionLow},
         {"flags mask", 24, 0x3F},
         {"flags", 28, 0},
         {"operating system: 32-bit Windows", 32, 4},
@@ -186,13 +193,13 @@ TEST_F(CompiledResources, StringTableIsRussianCodePage1251WithTenTerminatedValue
     const std::map<std::u16string, std::u16string> expected = {
         {u"CompanyName", std::u16string(1, u'\0')},
         {u"FileDescription", std::u16string(1, u'\0')},
-        {u"FileVersion", std::u16string(u"2.0.1.1") + u'\0'},
+        {u"FileVersion", kVersionText + u'\0'},
         {u"InternalName", std::u16string(1, u'\0')},
         {u"LegalCopyright", std::u16string(1, u'\0')},
         {u"LegalTrademarks", std::u16string(1, u'\0')},
         {u"OriginalFilename", std::u16string(1, u'\0')},
         {u"ProductName", std::u16string(u"Цифромер") + u'\0'},
-        {u"ProductVersion", std::u16string(u"2.0.1.1") + u'\0'},
+        {u"ProductVersion", kVersionText + u'\0'},
         {u"Comments", std::u16string(1, u'\0')},
     };
     std::map<std::u16string, Bytes> actual;

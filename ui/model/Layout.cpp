@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tsifromer/Version.h"
+
 namespace tsifromer::layout {
 
 namespace {
@@ -189,7 +191,7 @@ const std::array<MenuRow, 15> kForm1Menu{{
 
 const std::array<LabelRow, 6> kForm2Labels{{
     {"Label1", "Цифромер", {72, 8, 125, 24}, kHeadingFont},
-    {"Label6", "Версия 2.0.1.1", {8, 64, 73, 13}, kUnderlinedFont},
+    {"Label6", "Версия " TSIFROMER_VERSION_TEXT, {8, 64, 73, 13}, kUnderlinedFont},
     {"Label2", "Разработчик", {8, 88, 65, 13}, kUnderlinedFont},
     {"Label3", "Кестрафел", {8, 112, 100, 13}, kUnderlinedFont},
     {"Label4", "Тестировщик", {8, 136, 69, 13}, kUnderlinedFont},
