@@ -40,8 +40,6 @@ class EConvertError : public Exception {
     // That message for any text: "'TEXT' is not a valid floating point value". The error box
     // builds its own quote of a long text with it.
     static std::string MessageQuoting(std::string_view text);
-    // A conversion fault whose text is not known: Text() is empty.
-    using Exception::Exception;
     const char* ClassName() const noexcept override { return "EConvertError"; }
 
     // The text that did not convert, as it was passed.

@@ -16,7 +16,7 @@ if [ "$build" = build/release ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target ui_monkey_tests
 fi
-binary="$build/ui/tests/monkey/ui_monkey_tests"
+binary="$build/ui/qt/tests/monkey/ui_monkey_tests"
 if [ ! -x "$binary" ]; then
   echo "monkey.sh: $binary is not built" >&2
   exit 1

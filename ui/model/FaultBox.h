@@ -51,8 +51,9 @@ MessageBoxRequest FaultBox(const Exception& fault, std::string_view applicationT
 std::string LastResortText(std::string_view className, std::string_view moduleName,
                            std::uintptr_t moduleOffset, std::string_view message);
 
-// The last-resort box: that text under "Application Error", task-modal, with the error icon.
-MessageBoxRequest LastResortBox(const Exception& fault, std::string_view moduleName,
+// The last-resort box for a caught fault (FaultInFlight): that text under "Application Error",
+// task-modal, with the error icon.
+MessageBoxRequest LastResortBox(const CaughtFault& fault, std::string_view moduleName,
                                 std::uintptr_t moduleOffset);
 
 }  // namespace tsifromer

@@ -1,8 +1,8 @@
 // The two windows as data: every control with its name, caption, accessible name, place, font,
-// cursor, tab order and handler, the menu, and the windows themselves. The accessible names are
-// what a screen reader speaks, by meaning and in the interface's language ("Семь", not "7");
-// a label or a menu item is spoken by its own text. A toolkit layer builds the windows from
-// these tables and adds only the drawing.
+// cursor, tab order and handler, the menu, the handlers with their commands, and the windows
+// themselves. The accessible names are what a screen reader speaks, by meaning and in the
+// interface's language ("Семь", not "7"); a label or a menu item is spoken by its own text. A
+// toolkit layer builds the windows from these tables and adds only the drawing.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Calculator.h"
+#include "ui/model/Commands.h"
 
 namespace tsifromer::layout {
 
@@ -65,35 +65,38 @@ inline constexpr FontSpec kUnderlinedFont{
 
 enum class Cursor { Arrow, IBeam, HandPoint };
 
-// What a handler does.
-enum class CommandKind { Key, Exit, About, CloseWindow };
-struct Command {
-    CommandKind kind = CommandKind::Key;
-    Key key = Key::Digit0;  // for CommandKind::Key
-    friend constexpr bool operator==(const Command&, const Command&) = default;
-};
-
-// The handlers of the main window, in the order of kForm1Handlers.
-// clang-format off
-enum class Form1Handler {
-    Button1Click, Button2Click, Button3Click, Button4Click, Button5Click, Button6Click,
-    Button7Click, Button8Click, Button9Click, Button10Click, Button11Click, Button12Click,
-    Button13Click, Button14Click, Button15Click, Button16Click, Button17Click, Button18Click,
-    Button19Click, Button21Click, Button22Click, Button23Click, Button24Click,
-    N2Click, N12Click,
-};
-// clang-format on
-
-struct HandlerRow {
-    Form1Handler handler;
-    std::string_view name;
-    Command command;
-};
-
-// The command bindings: each handler and the one command it performs.
-extern const std::array<HandlerRow, 25> kForm1Handlers;
-
-const HandlerRow& HandlerOf(Form1Handler handler);
+// The handlers: every control and menu item runs one, and each performs the one command of its
+// row. A window layer's handlers of these names perform what these rows give them.
+namespace form1 {
+inline constexpr Handler Button1Click{"Button1Click", Press(Key::Digit7)};
+inline constexpr Handler Button2Click{"Button2Click", Press(Key::Digit8)};
+inline constexpr Handler Button3Click{"Button3Click", Press(Key::Digit9)};
+inline constexpr Handler Button4Click{"Button4Click", Press(Key::Digit4)};
+inline constexpr Handler Button5Click{"Button5Click", Press(Key::Digit5)};
+inline constexpr Handler Button6Click{"Button6Click", Press(Key::Digit6)};
+inline constexpr Handler Button7Click{"Button7Click", Press(Key::Digit1)};
+inline constexpr Handler Button8Click{"Button8Click", Press(Key::Digit2)};
+inline constexpr Handler Button9Click{"Button9Click", Press(Key::Digit3)};
+inline constexpr Handler Button10Click{"Button10Click", Press(Key::Digit0)};
+inline constexpr Handler Button11Click{"Button11Click", Press(Key::Clear)};
+inline constexpr Handler Button12Click{"Button12Click", Press(Key::Add)};
+inline constexpr Handler Button13Click{"Button13Click", Press(Key::Subtract)};
+inline constexpr Handler Button14Click{"Button14Click", Press(Key::Multiply)};
+inline constexpr Handler Button15Click{"Button15Click", Press(Key::Divide)};
+inline constexpr Handler Button16Click{"Button16Click", Press(Key::Sqr)};
+inline constexpr Handler Button17Click{"Button17Click", Press(Key::Sqrt)};
+inline constexpr Handler Button18Click{"Button18Click", Press(Key::Decimal)};
+inline constexpr Handler Button19Click{"Button19Click", Press(Key::Sin)};
+inline constexpr Handler Button21Click{"Button21Click", Press(Key::Equals)};
+inline constexpr Handler Button22Click{"Button22Click", Press(Key::Cos)};
+inline constexpr Handler Button23Click{"Button23Click", Press(Key::Tg)};
+inline constexpr Handler Button24Click{"Button24Click", Press(Key::Ctg)};
+inline constexpr Handler N2Click{"N2Click", kExit};
+inline constexpr Handler N12Click{"N12Click", kAbout};
+}  // namespace form1
+namespace form2 {
+inline constexpr Handler Button1Click{"Button1Click", kCloseWindow};
+}  // namespace form2
 
 struct WindowRow {
     std::string_view name;
@@ -114,6 +117,7 @@ struct EditRow {
     Rect labelRect;
 };
 
+// A push button of either window.
 struct ButtonRow {
     std::string_view name;
     std::string_view caption;
@@ -122,7 +126,7 @@ struct ButtonRow {
     int tabOrder;
     FontSpec font;
     Cursor cursor;
-    Form1Handler handler;
+    const Handler* handler;
 };
 
 // One menu item. parent is empty for the items of the menu bar itself.
@@ -130,7 +134,7 @@ struct MenuRow {
     std::string_view name;
     std::string_view parent;
     std::string_view caption;
-    std::optional<Form1Handler> handler;  // none: the item only opens its menu
+    const Handler* handler;  // none: the item only opens its menu
 };
 
 inline constexpr WindowRow kForm1{"Form1", "Цифромер", {459, 310, 297, 256}, kSkyBlue, kWindowFont};
@@ -154,25 +158,14 @@ struct ImageRow {
     Rect rect;  // the picture's own size: shown unscaled from the top-left corner
 };
 
-struct AboutButtonRow {
-    std::string_view name;
-    std::string_view caption;
-    std::string_view accessibleName;
-    Rect rect;
-    int tabOrder;
-    FontSpec font;
-    Cursor cursor;
-    Command command;
-};
-
 inline constexpr WindowRow kForm2{
     "Form2", "О программе", {756, 310, 281, 280}, kSkyBlue, kWindowFont};
 // From top to bottom.
 extern const std::array<LabelRow, 6> kForm2Labels;
 inline constexpr ImageRow kForm2Image{"Image1", "Калькулятор", {128, 48, 129, 145}};
-inline constexpr AboutButtonRow kForm2Button{
-    "Button1", "ОК",        "ОК",          {176, 208, 75, 25},
-    0,         kWindowFont, Cursor::Arrow, Command{.kind = CommandKind::CloseWindow}};
+// clang-format off
+inline constexpr ButtonRow kForm2Button{"Button1", "ОК", "ОК", {176, 208, 75, 25}, 0, kWindowFont, Cursor::Arrow, &form2::Button1Click};
+// clang-format on
 
 // The area the controls cover, from the client area's top-left corner to the right and bottom
 // edges of the outermost controls: below it a window needs scroll bars.

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/model/Utf8.h"
+
 namespace tsifromer {
 
 char32_t UpperCase(char32_t c) {
@@ -32,29 +34,7 @@ char32_t UpperCase(char32_t c) {
 
 char32_t FirstCodePoint(std::string_view utf8) {
     if (utf8.empty()) return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned lead = byte(0);
-    if (lead < 0x80) return lead;
-    std::size_t length = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    if (utf8.size() < length) return 0xFFFD;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    return value;
+    return FirstUtf8Character(utf8).codePoint.value_or(0xFFFD);
 }
 
 namespace {

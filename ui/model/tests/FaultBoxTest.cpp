@@ -159,16 +159,15 @@ TEST(FaultBox, AShortenedQuoteCanBreakAfterEveryEighthCharacter) {
 TEST(FaultBox, OtherMessagesStayWhole) {
     const std::string longText(100, 'x');
     EXPECT_EQ(FaultBox(Exception(longText), "t").text, longText + ".");
-    // A conversion fault of another shape has no quote to find.
-    EXPECT_EQ(FaultBox(EConvertError(longText), "t").text, longText + ".");
-    EXPECT_EQ(FaultBox(EConvertError("'" + longText), "t").text, "'" + longText + ".");
-    EXPECT_EQ(FaultBox(EConvertError("' is not a valid floating point value"), "t").text,
-              "' is not a valid floating point value.");
+    // Only the text a conversion fault carries is quoted, whatever its message looks like.
+    EXPECT_EQ(
+        FaultBox(Exception("'" + longText + "' is not a valid floating point value"), "t").text,
+        "'" + longText + "' is not a valid floating point value.");
 }
 
 TEST(FaultBox, OnlyTheAbortKindIsSilent) {
     EXPECT_TRUE(IsSilentFault(EAbort("")));
-    EXPECT_FALSE(IsSilentFault(EConvertError("x")));
+    EXPECT_FALSE(IsSilentFault(EConvertError::InvalidFloat("x")));
     EXPECT_FALSE(IsSilentFault(Overflow()));
     EXPECT_FALSE(IsSilentFault(Exception("x")));
 }
@@ -198,7 +197,12 @@ TEST(LastResortText, IsCutTo1023BytesOnACharacterBoundary) {
 }
 
 TEST(LastResortBox, IsTaskModalUnderApplicationError) {
-    const MessageBoxRequest request = LastResortBox(Overflow(), "tsifromer", 0);
+    MessageBoxRequest request;
+    try {
+        throw Overflow();
+    } catch (...) {
+        request = LastResortBox(FaultInFlight(), "tsifromer", 0);
+    }
     EXPECT_EQ(request.caption, "Application Error");
     EXPECT_EQ(request.flags, 0x2010u);
     EXPECT_EQ(request.text.substr(0, 40), "Exception EOverflow in module tsifromer ");

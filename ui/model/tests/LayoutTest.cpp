@@ -27,17 +27,12 @@ TEST(Form1Layout, NamesAreUniqueAndNumberTwentyIsUnused) {
     EXPECT_EQ(names.size(), 1u + 23u + 15u);
 }
 
-TEST(Form1Layout, HandlerTableIsInHandlerOrder) {
-    for (std::size_t i = 0; i < kForm1Handlers.size(); ++i)
-        EXPECT_EQ(static_cast<std::size_t>(kForm1Handlers[i].handler), i) << kForm1Handlers[i].name;
-}
-
 TEST(Form1Layout, EachActionItemRepeatsTheButtonWithItsHandler) {
     for (const MenuRow& item : kForm1Menu) {
         if (item.parent != "N3") continue;
-        ASSERT_TRUE(item.handler.has_value()) << item.name;
+        ASSERT_NE(item.handler, nullptr) << item.name;
         int buttons = 0;
-        for (const ButtonRow& button : kForm1Buttons) buttons += button.handler == *item.handler;
+        for (const ButtonRow& button : kForm1Buttons) buttons += button.handler == item.handler;
         EXPECT_EQ(buttons, 1) << item.name;
     }
 }

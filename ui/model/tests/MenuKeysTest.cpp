@@ -130,6 +130,8 @@ TEST(FirstCodePoint, DecodesOneCharacter) {
     EXPECT_EQ(FirstCodePoint("\xF0\x9F\x98\x80"), U'\U0001F600');
     EXPECT_EQ(FirstCodePoint("\xD0"), 0xFFFDu);
     EXPECT_EQ(FirstCodePoint("\x80x"), 0xFFFDu);
+    EXPECT_EQ(FirstCodePoint("\xC0\x80"), 0xFFFDu);      // overlong
+    EXPECT_EQ(FirstCodePoint("\xED\xA0\x80"), 0xFFFDu);  // surrogate
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+#include "ui/qt/Application.h"
+
+#include <malloc.h>
+
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QTimer>
+
+#include "numtext/DecimalChar.h"
+#include "ui/qt/Pictures.h"
+#include "ui/qt/Style.h"
+#include "ui/qt/TerminationSignals.h"
+
+namespace tsifromer {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    Application = this;
+    setStyle(new TStyle);
+    setQuitOnLastWindowClosed(false);
+    // The desktop entry installed with the program, so that the desktop shows its icon.
+    setDesktopFileName(QStringLiteral("ru.tsifromer.Tsifromer"));
+    // Decoded only when a window hands it to the display, after the first frame (ApplyIcon).
+    icon_ = ProgramIcon();
+    // Nothing is kept between runs, so there is nothing to save and no need to be restarted;
+    // the session is never asked to wait.
+    const auto keepNothing = [](QSessionManager& manager) {
+        manager.setRestartHint(QSessionManager::RestartNever);
+    };
+    connect(this, &QGuiApplication::commitDataRequest, this, keepNothing);
+    connect(this, &QGuiApplication::saveStateRequest, this, keepNothing);
+    WatchTerminationSignals(this, [this] { Terminate(); });
+}
+
+TApplication::~TApplication() {
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Adopt(TForm* form) {
+    forms_.emplace_back(form);
+    if (iconApplied_) form->setWindowIcon(icon_);
+    // Sent from inside the form's catch block, so that the exception can still be told apart.
+    connect(
+        form, &TForm::FaultCaught, this, [this] { ReportCurrentException(); },
+        Qt::DirectConnection);
+    // Exit from any window ends the program as closing the main window does.
+    connect(form, &TForm::ExitChosen, this, [this] {
+        if (mainForm_ != nullptr) mainForm_->close();
+    });
+    connect(form, &TForm::Closed, this, [this, form](bool wasActive) {
+        if (form == mainForm_)
+            Terminate();
+        else if (wasActive)
+            ActivateNextForm(form);
+    });
+    if (mainForm_ == nullptr) {
+        mainForm_ = form;
+        terminated_ = false;
+        connect(form, &TForm::FirstFramePainted, this, &TApplication::FirstFramePainted);
+        connect(form, &TForm::MinimizedChanged, this, &TApplication::MainFormMinimized);
+        form->CreateNativeWindow();
+    }
+}
+
+void TApplication::ApplyIcon() {
+    if (iconApplied_) return;
+    iconApplied_ = true;
+    // The forms first: a window that has its own icon ignores the application's, so each window
+    // hands the icon to the display once.
+    for (const QPointer<TForm>& form : forms_)
+        if (form != nullptr) form->setWindowIcon(icon_);
+    setWindowIcon(icon_);
+    // The start-up is over: what it used and freed, the icon's decoding last, goes back to the
+    // system.
+    malloc_trim(0);
+}
+
+void TApplication::FirstFramePainted() {
+    // Queued: the frame has been sent to the display, and the icon's decoding waits for the
+    // next turn of the loop.
+    if (!iconApplied_) QTimer::singleShot(0, this, &TApplication::ApplyIcon);
+}
+
+void TApplication::Run() {
+    if (mainForm_ != nullptr && !terminated_) mainForm_->show();
+    // A main window that is not painted soon (a window manager that keeps it unseen) gets its
+    // icon all the same.
+    QTimer::singleShot(1000, this, &TApplication::ApplyIcon);
+    if (!terminated_) exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // Unlike quit(), exit() cannot be refused by a window that keeps itself open on close.
+    exit(0);
+}
+
+void TApplication::DestroyForms() {
+    for (const QPointer<TForm>& form : forms_)
+        if (form != nullptr) form->hide();
+    while (!forms_.empty()) {
+        delete forms_.back().data();
+        forms_.pop_back();
+    }
+    hiddenWithMainForm_.clear();
+}
+
+void TApplication::MainFormMinimized(bool minimized) {
+    // A message box the main window owns is minimised and restored with it rather than
+    // hidden: hiding would end the box's modal loop as if it had been answered.
+    QList<QMessageBox*> boxes;
+    if (mainForm_ != nullptr)
+        for (QMessageBox* box : mainForm_->findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly))
+            if (box->isVisible()) boxes.push_back(box);
+    for (QMessageBox* box : boxes)
+        if (box->isMinimized() != minimized)
+            box->setWindowState(box->windowState() ^ Qt::WindowMinimized);
+    if (minimized) {
+        for (const QPointer<TForm>& form : forms_) {
+            if (form == nullptr || form == mainForm_ || !form->isVisible()) continue;
+            hiddenWithMainForm_.push_back(form);
+            form->hide();
+        }
+        return;
+    }
+    for (const QPointer<TForm>& form : hiddenWithMainForm_)
+        if (form != nullptr) form->show();
+    hiddenWithMainForm_.clear();
+    if (!boxes.isEmpty())
+        boxes.back()->activateWindow();
+    else if (mainForm_ != nullptr)
+        mainForm_->activateWindow();
+}
+
+void TApplication::ActivateNextForm(const TForm* leaving) {
+    for (const QPointer<TForm>& form : forms_) {
+        if (form == nullptr || form == leaving || !form->isVisible()) continue;
+        form->activateWindow();
+        return;
+    }
+}
+
+bool TApplication::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::LocaleChange:
+            RefreshDecimalChar();
+            break;
+        case QEvent::Quit:
+            // The session is ending (or something asked the program to quit): end at once,
+            // without asking any window.
+            Terminate();
+            return true;
+        default:
+            break;
+    }
+    return QApplication::event(event);
+}
+
+}  // namespace tsifromer

@@ -1,0 +1,18 @@
+// The window tests run on the offscreen platform unless the caller chose one, with the
+// program's own application object and its guards.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include "errors/Fpu.h"
+#include "ui/qt/Application.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // listing needs no windows
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    tsifromer::ResetFpu();
+    tsifromer::TApplication application(argc, argv);
+    application.SetTitle(QStringLiteral("Цифромер"));
+    return RUN_ALL_TESTS();
+}
