@@ -52,9 +52,10 @@ await_line() {
   done
 }
 
-# The server picks a free display and writes its number, once it accepts connections.
+# The server picks a free display and writes its number, once it accepts connections; it never
+# resets when its last client leaves, which would turn the next one away while it does.
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 if ! await_line "$work/display" "$xvfb"; then

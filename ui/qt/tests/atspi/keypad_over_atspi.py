@@ -50,8 +50,12 @@ def missing_piece():
 def start_xvfb():
     """A private X server on a free display; returns the process and the display's name."""
     read_end, write_end = os.pipe()
+    # -noreset: the accessibility bus's launcher connects to the display and leaves again
+    # before the program starts; without it the server would be resetting just then, and the
+    # program would find no display.
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+         "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
