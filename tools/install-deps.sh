@@ -15,6 +15,14 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(qt6-translations-l10n at-spi2-core dbus python3-pyatspi)
   # The package test: lintian, and a clean Debian 12 system to install it in.
   packages+=(lintian debootstrap)
+  # The 32-bit Windows cross build and Wine to run its tests (wine32 is an i386 package).
+  packages+=(g++-mingw-w64-i686-posix wine wine32)
+  need_i386=1
+fi
+
+need_i386=${need_i386:-0}
+if [ "$need_i386" = 1 ] && dpkg --print-foreign-architectures | grep -qx i386; then
+  need_i386=0
 fi
 
 missing=()
@@ -23,7 +31,7 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ "$need_i386" = 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
@@ -32,6 +40,10 @@ elif command -v sudo >/dev/null 2>&1; then
 else
   echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
   exit 1
+fi
+if [ "$need_i386" = 1 ]; then
+  echo "install-deps: adding the i386 architecture (for wine32)"
+  "${as_root[@]}" dpkg --add-architecture i386
 fi
 echo "install-deps: installing ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
