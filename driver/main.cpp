@@ -12,10 +12,6 @@
 // usual.) A line longer than kMaxLineBytes is answered "error: line too long" and skipped up to
 // its LF without keeping its bytes. Memory running out in a command, or while its line is read,
 // makes its answer the out-of-memory fault line alone, and the next line runs as usual.
-#include <poll.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -26,6 +22,8 @@
 #include <utility>
 
 #include "driver/KeyDriver.h"
+#include "driver/StdStreams.h"
+#include "errors/Faults.h"
 #include "errors/Fpu.h"
 
 namespace {
@@ -44,24 +42,7 @@ constexpr int kWriteFailed = 2;
 
 constexpr std::string_view kLineTooLong = "error: line too long\n";
 
-// Waits until the descriptor, set non-blocking by whoever opened it, is ready.
-bool WaitFor(int fd, short events) {
-    pollfd entry{fd, events, 0};
-    for (;;) {
-        if (::poll(&entry, 1, -1) >= 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
-
-// "tsifromer-keys: WHAT: REASON" on standard error, as one write that takes no memory.
-void Report(const char* what, int error) {
-    const char* const parts[] = {"tsifromer-keys: ", what, ": ", std::strerror(error), "\n"};
-    iovec pieces[std::size(parts)];
-    for (std::size_t i = 0; i < std::size(parts); ++i)
-        pieces[i] = {const_cast<char*>(parts[i]), std::strlen(parts[i])};
-    // Nothing is left to tell the user if standard error fails as well.
-    if (::writev(STDERR_FILENO, pieces, static_cast<int>(std::size(pieces))) < 0) return;
-}
+using tsifromer::stdstreams::Report;
 
 // Standard output through a buffer of its own: writing takes no memory, and every failure is
 // seen with its reason. Each function returns false once a write has failed.
@@ -85,28 +66,19 @@ class Output {
     // A file system may report a failed write only here. A descriptor closed from the start
     // with nothing written to it has lost nothing.
     bool Close() {
-        if (::close(STDOUT_FILENO) == 0 || errno == EINTR || errno == EBADF) return true;
-        error_ = errno;
-        return false;
+        error_ = tsifromer::stdstreams::CloseOutput();
+        return error_ == 0;
     }
 
   private:
     bool WriteAll(const char* data, std::size_t size) {
         while (size > 0) {
-            const ssize_t done = ::write(STDOUT_FILENO, data, size);
+            const std::ptrdiff_t done = tsifromer::stdstreams::Write(data, size);
             if (done > 0) {
                 data += done;
                 size -= static_cast<std::size_t>(done);
-            } else if (done == 0) {
-                error_ = EIO;  // no progress and no reason given
-                return false;
-            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!WaitFor(STDOUT_FILENO, POLLOUT)) {
-                    error_ = errno;
-                    return false;
-                }
-            } else if (errno != EINTR) {
-                error_ = errno;
+            } else {
+                error_ = done == 0 ? EIO : errno;  // EIO: no progress and no reason given
                 return false;
             }
         }
@@ -219,21 +191,21 @@ class Session {
 
 int main() {
     tsifromer::ResetFpu();
+    tsifromer::InstallSystemFaultHandler();
+    tsifromer::stdstreams::Prepare();
     static Session session;
 
-    // read() rather than a buffered stream: it returns whatever a pipe holds, so a controlling
-    // process gets the answers to the lines it sent before it sends more.
+    // Raw reads rather than a buffered stream: a read returns whatever a pipe holds, so a
+    // controlling process gets the answers to the lines it sent before it sends more.
     static char chunk[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        const std::ptrdiff_t got = tsifromer::stdstreams::Read(chunk, sizeof chunk);
         if (got > 0) {
             if (session.Feed(std::string_view(chunk, static_cast<std::size_t>(got)))) continue;
             Report("cannot write standard output", session.WriteError());
             return kWriteFailed;
         }
         if (got == 0) break;
-        if (errno == EINTR) continue;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(STDIN_FILENO, POLLIN)) continue;
         Report("cannot read standard input", errno);
         if (!session.Abandon()) Report("cannot write standard output", session.WriteError());
         return kReadFailed;

@@ -125,6 +125,12 @@ struct SystemFaultRecord {
 // Raises the error object that a system fault becomes, by its status code. Never returns.
 [[noreturn]] void RaiseSystemFault(const SystemFaultRecord& record);
 
+// Where the system reports a processor fault to the thread that met it (Windows' structured
+// exceptions), makes one met in our own code, inside a guard, into its fault kind through
+// RaiseSystemFault; stack overflow is left to the last-resort path. Elsewhere (Linux) it does
+// nothing: the core raises its faults from ordinary code. Called once at start-up.
+void InstallSystemFaultHandler();
+
 // What a guard reports for the exception it caught, as FaultInFlight gives it. The views stay
 // valid while the catch block that asked runs.
 struct CaughtFault {

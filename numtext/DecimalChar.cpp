@@ -1,9 +1,8 @@
 #include "numtext/DecimalChar.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <string_view>
+
+#include "numtext/UserLocaleSeparator.h"
 
 namespace tsifromer {
 
@@ -11,15 +10,6 @@ namespace {
 
 // 0 until the first reading: no locale gives a NUL separator, so 0 means "not read yet".
 char g_decimalChar = 0;
-
-// The numeric category of the environment's locale (LC_ALL, LC_NUMERIC, LANG), read afresh.
-char SeparatorFromEnvironment() {
-    const locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr)) return '.';
-    const char separator = SeparatorFromText(nl_langinfo_l(RADIXCHAR, locale));
-    freelocale(locale);
-    return separator;
-}
 
 // Read while the program starts, before any window exists.
 const bool g_readAtStartUp = (RefreshDecimalChar(), true);
@@ -33,7 +23,7 @@ char DecimalChar() {
 }
 
 void RefreshDecimalChar() {
-    g_decimalChar = SeparatorFromEnvironment();
+    g_decimalChar = UserLocaleSeparator();
 }
 
 void SetDecimalSeparator(const char* separator) {

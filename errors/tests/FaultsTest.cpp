@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "errors/FaultText.h"
 #include "errors/Faults.h"
@@ -113,6 +115,11 @@ TEST(FaultKinds, StatusCodeZeroIsAnExternalExceptionOfItsOwn) {
     }
 }
 
+// An address as the messages write it: as many hex digits as a pointer has, 8 on 32-bit x86.
+std::string Address(const std::string& hex) {
+    return std::string(2 * sizeof(std::uintptr_t) - hex.size(), '0') + hex;
+}
+
 TEST(FaultKinds, AccessViolationNamesModuleAndAccess) {
     SystemFaultRecord record;
     record.statusCode = status::kAccessViolation;
@@ -123,9 +130,8 @@ TEST(FaultKinds, AccessViolationNamesModuleAndAccess) {
     try {
         RaiseSystemFault(record);
     } catch (const EAccessViolation& e) {
-        EXPECT_EQ(e.Message(),
-                  "Access violation at address 0000000000001234 in module 'tsifromer'. "
-                  "Write of address 0000000000000010");
+        EXPECT_EQ(e.Message(), "Access violation at address " + Address("1234") +
+                                   " in module 'tsifromer'. Write of address " + Address("10"));
     }
 }
 
@@ -137,8 +143,8 @@ TEST(FaultKinds, AccessViolationWithoutModuleNamesTheAccess) {
     try {
         RaiseSystemFault(record);
     } catch (const EAccessViolation& e) {
-        EXPECT_EQ(e.Message(),
-                  "Access violation at address 00000000FEDCBA98. Read of address 0000000000000000");
+        EXPECT_EQ(e.Message(), "Access violation at address " + Address("FEDCBA98") +
+                                   ". Read of address " + Address("0"));
         EXPECT_EQ(e.StatusCode(), status::kAccessViolation);
     }
 }

@@ -1,0 +1,7 @@
+#include "errors/Faults.h"
+
+namespace tsifromer {
+
+void InstallSystemFaultHandler() {}
+
+}  // namespace tsifromer
