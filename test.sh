@@ -19,10 +19,10 @@ echo "== win32: Wine prefix"
 export WINEPREFIX="$PWD/build/win32/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 wineserver -k 2>/dev/null || true  # a server left from an earlier run of this prefix
 rm -rf "$WINEPREFIX"
-mkdir -p "$(dirname "$WINEPREFIX")"
-wineboot --init >/dev/null 2>&1
-wineserver -p
+mkdir -p "$WINEPREFIX"
+wineserver -p  # before anything else starts one that would end when idle
 trap 'wineserver -k || true' EXIT
+wineboot --init >/dev/null 2>&1
 
 for preset in release asan clang win32; do
   echo "== $preset: build"
