@@ -1,10 +1,11 @@
 // The launcher on Windows: CreateProcessW with standard input from a pipe that a thread of ours
-// feeds, standard output and error to files. Only the kinds of launch whose subject exists on
-// Windows are offered; the others (a directory as input, /dev/full, a memory limit, SIGPIPE)
-// are Linux's and their tests are built for Linux only.
+// feeds, standard output and error to files, or a stream closed. Only the kinds of launch whose
+// subject exists on Windows are offered; the others (a directory as input, /dev/full, a memory
+// limit, SIGPIPE) are Linux's and their tests are built for Linux only.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -49,33 +50,47 @@ HANDLE CreateOutputFile(const std::string& path) {
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Writes all of the bytes; false once the program has stopped reading.
+bool WriteAll(HANDLE pipe, const char* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+        DWORD done = 0;
+        if (!WriteFile(pipe, data, chunk, &done, nullptr) || done == 0) return false;
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
 // Writes the pieces into the pipe and closes it; stops early once the program has stopped
-// reading.
+// reading. Small pieces are gathered first: each write to a pipe under Wine is a round trip to
+// its server.
 void Feed(HANDLE pipe, const std::vector<InputPiece>& input) {
+    constexpr std::size_t kGathered = 1 << 16;
+    std::string gathered;
+    gathered.reserve(kGathered);
+    bool reading = true;
     for (const InputPiece& piece : input) {
-        for (std::size_t i = 0; i < piece.times; ++i) {
-            const char* data = piece.bytes.data();
-            std::size_t left = piece.bytes.size();
-            while (left > 0) {
-                const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1 << 20));
-                DWORD done = 0;
-                if (!WriteFile(pipe, data, chunk, &done, nullptr) || done == 0) {
-                    CloseHandle(pipe);
-                    return;
-                }
-                data += done;
-                left -= done;
+        for (std::size_t i = 0; reading && i < piece.times; ++i) {
+            if (gathered.size() + piece.bytes.size() > kGathered) {
+                reading = WriteAll(pipe, gathered.data(), gathered.size());
+                gathered.clear();
             }
+            if (piece.bytes.size() >= kGathered)
+                reading = reading && WriteAll(pipe, piece.bytes.data(), piece.bytes.size());
+            else
+                gathered += piece.bytes;
         }
     }
+    if (reading) WriteAll(pipe, gathered.data(), gathered.size());
     CloseHandle(pipe);
 }
 
 }  // namespace
 
 ProgramRun RunKeysProgram(const Launch& launch) {
-    if (launch.stdinKind != StdinKind::Pipe || launch.stdoutKind != StdoutKind::File ||
-        launch.memoryLimit != 0) {
+    if (launch.stdinKind == StdinKind::Directory || launch.stdoutKind == StdoutKind::Full ||
+        launch.stdoutKind == StdoutKind::ReaderGone || launch.memoryLimit != 0) {
         ADD_FAILURE() << "this kind of launch exists on Linux only";
         return {};
     }
@@ -86,11 +101,15 @@ ProgramRun RunKeysProgram(const Launch& launch) {
     const std::string errPath = base + ".err";
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE inRead = nullptr;
-    HANDLE inWrite = nullptr;
-    if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return {};
-    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);  // only the child's end is inherited
-    HANDLE out = CreateOutputFile(outPath);
+    // A closed stream is one the child is given no handle for.
+    HANDLE inRead = INVALID_HANDLE_VALUE;
+    HANDLE inWrite = INVALID_HANDLE_VALUE;
+    if (launch.stdinKind == StdinKind::Pipe) {
+        if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return {};
+        SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);  // only the child's end goes
+    }
+    HANDLE out =
+        launch.stdoutKind == StdoutKind::File ? CreateOutputFile(outPath) : INVALID_HANDLE_VALUE;
     HANDLE err = CreateOutputFile(errPath);
 
     STARTUPINFOW startup{};
@@ -107,22 +126,25 @@ ProgramRun RunKeysProgram(const Launch& launch) {
     // settings, not from a variable like LC_ALL.
     const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         0, nullptr, nullptr, &startup, &process);
-    for (HANDLE h : {inRead, out, err}) CloseHandle(h);
+    for (HANDLE h : {inRead, out, err})
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
 
     ProgramRun run;
     if (!started) {
-        CloseHandle(inWrite);
+        if (inWrite != INVALID_HANDLE_VALUE) CloseHandle(inWrite);
         ADD_FAILURE() << "cannot start the program, error " << GetLastError();
         return run;
     }
-    std::thread feeder(Feed, inWrite, std::cref(launch.input));
+    std::thread feeder;
+    if (inWrite != INVALID_HANDLE_VALUE)
+        feeder = std::thread(Feed, inWrite, std::cref(launch.input));
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(process.hProcess, &code)) run.exitCode = static_cast<int>(code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    feeder.join();
-    run.out = ReadBack(outPath);
+    if (feeder.joinable()) feeder.join();
+    if (launch.stdoutKind == StdoutKind::File) run.out = ReadBack(outPath);
     run.err = ReadBack(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());

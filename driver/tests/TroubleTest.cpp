@@ -97,7 +97,7 @@ Launch ShortLines(std::vector<InputPiece> input, std::size_t memoryLimit = 0) {
 
 // The limit is in units of the big text: a line of it read through takes 1.5 of them at its
 // last growth, a copy of it one more.
-Launch Limited(std::vector<InputPiece> input, double bigTexts) {
+[[maybe_unused]] Launch Limited(std::vector<InputPiece> input, double bigTexts) {
     Launch launch = Input(std::move(input));
     launch.memoryLimit = static_cast<std::size_t>(bigTexts * static_cast<double>(kBig));
     return launch;
@@ -116,24 +116,30 @@ const std::vector<TroubleRow>& Rows() {
     // The state line with the big text on display, up to the text.
     const std::string entered = StateLine(1, 0, 0, 0, "");
     const std::string bigDisplayHead = entered.substr(0, entered.size() - 1);
+    // On Windows the rows whose subject it has: a standard stream closed, the line bound.
+    // /dev/full, SIGPIPE, a directory as input and a limit on the address space are Linux's.
     static const std::vector<TroubleRow> rows = {
+#ifndef _WIN32
         {"StdoutFull",
          Stdout(StdoutKind::Full, "1\n2\n"),
          2,
          {},
          CannotWrite("No space left on device")},
+#endif
         {"StdoutClosed",
          Stdout(StdoutKind::Closed, "1\n"),
          2,
          {},
          CannotWrite("Bad file descriptor")},
         {"StdoutClosedWithNothingToWrite", Stdout(StdoutKind::Closed, ""), 0, {}, ""},
+#ifndef _WIN32
         {"StdoutReaderGoneWithSigpipeIgnored",
          Stdout(StdoutKind::ReaderGone, "1\n"),
          2,
          {},
          CannotWrite("Broken pipe")},
         {"StdinDirectory", Stdin(StdinKind::Directory), 1, {}, CannotRead("Is a directory")},
+#endif
         {"StdinClosed", Stdin(StdinKind::Closed), 1, {}, CannotRead("Bad file descriptor")},
 
         {"LineOfTheBoundRunsAndOneByteMoreIsTooLong",
@@ -152,6 +158,7 @@ const std::vector<TroubleRow>& Rows() {
          0,
          {{StateLine(1, 0, 0, 0, "1") + kTooLong}},
          ""},
+#ifndef _WIN32
         // As from /dev/zero, but ending: the bytes past the bound are not kept, so the limit is
         // never reached.
         {"EndlessLineWithoutLineFeedKeepsNoBytes",
@@ -202,6 +209,7 @@ const std::vector<TroubleRow>& Rows() {
          {{bigDisplayHead}, kBigText, {"\n" + kOutOfMemory + kCleared}},
          "",
          true},
+#endif
     };
     return rows;
 }
