@@ -36,6 +36,12 @@ class ConversionFpuScope {
     ConversionFpuScope(const ConversionFpuScope&) = delete;
     ConversionFpuScope& operator=(const ConversionFpuScope&) = delete;
 
+    // Whether the word in force is the conversion's in all that decides the arithmetic, so that
+    // a scope would load none.
+    static bool CallerWordIsTheConversions() {
+        return (ReadControlWord() & kFields) == (fpu::kConversionControlWord & kFields);
+    }
+
   private:
     // As fpu::ReadControlWord and fpu::ReadStatusWord, inline: they run on every conversion.
     static std::uint16_t ReadControlWord() {

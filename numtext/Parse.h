@@ -17,7 +17,10 @@ namespace tsifromer {
 
 // Converts the whole text, or throws EConvertError quoting the text exactly as passed. Works
 // with every floating-point condition masked and leaves the unit's control word as it found it,
-// with no invalid-operation, zero-divide or overflow flag set. Never yields an infinity or a NaN.
+// with no invalid-operation, zero-divide or overflow flag of its own set. Such a flag set before
+// the call may stay under the calculator's own word (every condition masked, a 64-bit
+// significand, rounding to nearest), where it is no pending fault: the common texts convert
+// there without reading the status word. Never yields an infinity or a NaN.
 long double ParseDisplayNumber(std::string_view text, char separator);
 
 // The same with DecimalChar() as the separator, read at the call.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,6 +233,43 @@ TEST(ParseDisplayNumber, KeepsAMaskedWordAndLeavesNoFaultFlag) {
             EXPECT_EQ(fpu::ReadControlWord(), word);
             EXPECT_EQ(fpu::ReadStatusWord() & fpu::kFaultFlags, 0);
         }
+    }
+    ResetFpu();
+}
+
+// Under the calculator's own word the common texts take a shorter way, without the x87 set-up;
+// under a word that differs in its masks they take the set-up's way. Both give the same bits and
+// the same verdicts, on texts that the shorter way takes, that it leaves (long mantissas, powers
+// near the range's edges, invalid texts) and near its bounds.
+TEST(ParseDisplayNumber, GivesTheSameBitsWhicheverWayTheWordInForceSends) {
+    std::mt19937_64 random(11);
+    const auto verdict = [](const std::string& text) -> std::optional<Float80Bits> {
+        try {
+            return ToBits(ParseDisplayNumber(text, ','));
+        } catch (const EConvertError&) {
+            return std::nullopt;
+        }
+    };
+    for (int i = 0; i < 100000; ++i) {
+        std::string digits(1 + random() % 24, '0');
+        for (char& c : digits) c = static_cast<char>('0' + random() % 10);
+        const std::size_t point = random() % (digits.size() + 1);
+        std::string text = (random() % 2 != 0 ? "-" : "") + digits.substr(0, point);
+        if (point != digits.size() || random() % 2 != 0) text += "," + digits.substr(point);
+        // Small powers, powers about the largest and the smallest values, any power.
+        const auto kind = random() % 6;
+        const int exponent = kind < 3    ? static_cast<int>(random() % 61) - 30
+                             : kind == 3 ? 4870 + static_cast<int>(random() % 80)
+                             : kind == 4 ? -4900 - static_cast<int>(random() % 300)
+                                         : static_cast<int>(random() % 10000) - 5000;
+        if (random() % 8 != 0) text += "E" + std::to_string(exponent);
+        if (random() % 16 == 0) text += random() % 2 != 0 ? "x" : " ";
+        SCOPED_TRACE(text);
+        ResetFpu();
+        const std::optional<Float80Bits> shorter = verdict(text);
+        fpu::LoadControlWord(0x1332);
+        const std::optional<Float80Bits> setUp = verdict(text);
+        ASSERT_EQ(shorter, setUp);
     }
     ResetFpu();
 }
