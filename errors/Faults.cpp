@@ -100,7 +100,7 @@ std::string EConvertError::MessageQuoting(std::string_view text) {
 }
 
 EConvertError EConvertError::InvalidFloat(std::string_view text) {
-    return EConvertError(MessageQuoting(text), std::string(text));
+    return EConvertError(MessageQuoting(text), text.size());
 }
 
 EInvalidOp InvalidOperation() {

@@ -3,6 +3,7 @@
 // its message without a final full stop; the error box adds one (see FaultText.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -31,8 +32,8 @@ class Exception : public std::exception {
         const char* ClassName() const noexcept override { return #Kind; } \
     }
 
-// Display text that is no number. It carries the text it refused, byte for byte, beside the
-// message that quotes it.
+// Display text that is no number. It carries the text it refused, byte for byte, inside the
+// message that quotes it: a text of megabytes is held once.
 class EConvertError : public Exception {
   public:
     // The message quotes the whole text that was converted, blanks included.
@@ -42,14 +43,17 @@ class EConvertError : public Exception {
     static std::string MessageQuoting(std::string_view text);
     const char* ClassName() const noexcept override { return "EConvertError"; }
 
-    // The text that did not convert, as it was passed.
-    const std::string& Text() const noexcept { return text_; }
+    // The text that did not convert, as it was passed: a view into the message, valid as long
+    // as the fault.
+    std::string_view Text() const noexcept {
+        return std::string_view(Message()).substr(1, textSize_);
+    }
 
   private:
-    EConvertError(std::string message, std::string text)
-        : Exception(std::move(message)), text_(std::move(text)) {}
+    EConvertError(std::string message, std::size_t textSize)
+        : Exception(std::move(message)), textSize_(textSize) {}
 
-    std::string text_;
+    std::size_t textSize_;
 };
 
 // The silent kind: never shown.

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "errors/FaultText.h"
 #include "errors/Faults.h"
@@ -25,6 +26,26 @@ TEST(FaultKinds, ConversionFaultQuotesTheWholeTextBlanksIncludedAndCarriesIt) {
     EXPECT_EQ(EConvertError::InvalidFloat(" 12a ").Text(), " 12a ");
     EXPECT_EQ(EConvertError::MessageQuoting("x\xE2\x80\xA6"),
               "'x\xE2\x80\xA6' is not a valid floating point value");
+}
+
+// The text is held inside the message, once: it must follow the message through copies, moves
+// and assignments, whatever the text holds, the message's own words and quote included.
+TEST(FaultKinds, ConversionFaultKeepsItsTextThroughCopiesAndMoves) {
+    const std::string texts[] = {"", "1a", "x' is not a valid floating point value",
+                                 std::string(1000, '7') + "'"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EConvertError original = EConvertError::InvalidFloat(text);
+        const EConvertError copy = original;
+        EConvertError moved = std::move(original);
+        EXPECT_EQ(copy.Text(), text);
+        EXPECT_EQ(moved.Text(), text);
+        moved = EConvertError::InvalidFloat("5 5");
+        EXPECT_EQ(moved.Text(), "5 5");
+        moved = copy;
+        EXPECT_EQ(moved.Text(), text);
+        EXPECT_EQ(moved.Message(), EConvertError::MessageQuoting(text));
+    }
 }
 
 TEST(FaultKinds, CommandFaultsHaveTheirKindsAndMessages) {
