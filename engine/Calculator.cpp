@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "errors/Faults.h"
 #include "errors/Fpu.h"
@@ -42,7 +43,8 @@ double ToStoredDouble(long double value) {
 
 // The display text converted and rounded to the double that takes part in the calculation.
 double ReadDisplayValue(const Display& display, char separator) {
-    return ToStoredDouble(ParseDisplayNumber(display.ReadText(), separator));
+    std::string buffer;
+    return ToStoredDouble(ParseDisplayNumber(display.ViewText(buffer), separator));
 }
 
 // π rounded to the nearest extended value.
@@ -86,7 +88,7 @@ void PressDigit(CalculatorState& state, Display& display, char digit) {
         StartEntry(state);
         return;
     }
-    display.ReplaceText(display.ReadText() + digit);
+    display.AppendText(std::string_view(&digit, 1));
 }
 
 void PressZero(CalculatorState& state, Display& display) {
@@ -95,8 +97,8 @@ void PressZero(CalculatorState& state, Display& display) {
         StartEntry(state);
         return;
     }
-    const std::string text = display.ReadText();
-    if (text != "0") display.ReplaceText(text + '0');
+    std::string buffer;
+    if (display.ViewText(buffer) != "0") display.AppendText("0");
 }
 
 void PressDecimal(CalculatorState& state, Display& display, char separator) {
@@ -105,8 +107,9 @@ void PressDecimal(CalculatorState& state, Display& display, char separator) {
         StartEntry(state);
         return;
     }
-    const std::string text = display.ReadText();
-    if (text.find(separator) == std::string::npos) display.ReplaceText(text + separator);
+    std::string buffer;
+    if (display.ViewText(buffer).find(separator) == std::string_view::npos)
+        display.AppendText(std::string_view(&separator, 1));
 }
 
 void PressClear(CalculatorState& state, Display& display) {

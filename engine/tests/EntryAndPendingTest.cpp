@@ -1,6 +1,8 @@
 // Number entry, the pending operations and equals, checked by the state after the keys.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/Calculator.h"
 #include "engine/tests/KeySequence.h"
 #include "errors/Fpu.h"
@@ -58,16 +60,25 @@ struct EntryRow {
     double accumulator;
 };
 
+// Each row through the driver's display and through one that only reads and replaces, as the
+// window's does.
 void ExpectRows(const EntryRow* begin, const EntryRow* end, char separator) {
     for (const EntryRow* row = begin; row != end; ++row) {
         SCOPED_TRACE(row->name);
-        const Outcome out = testing::RunKeys(row->keys, separator);
-        EXPECT_EQ(out.faults, "");
-        EXPECT_EQ(out.display, row->display);
-        EXPECT_EQ(out.state.EntryActive, row->entryActive);
-        EXPECT_EQ(out.state.EntryIsResult, 0);
-        EXPECT_EQ(out.state.PendingOp, row->pendingOp);
-        EXPECT_EQ(out.state.Accumulator, row->accumulator);
+        TextDisplay text;
+        testing::ReplacingDisplay replacing;
+        const std::pair<const char*, Display*> displays[] = {{"text display", &text},
+                                                             {"replacing display", &replacing}};
+        for (const auto& [name, display] : displays) {
+            SCOPED_TRACE(name);
+            const Outcome out = testing::RunKeys(row->keys, separator, *display);
+            EXPECT_EQ(out.faults, "");
+            EXPECT_EQ(out.display, row->display);
+            EXPECT_EQ(out.state.EntryActive, row->entryActive);
+            EXPECT_EQ(out.state.EntryIsResult, 0);
+            EXPECT_EQ(out.state.PendingOp, row->pendingOp);
+            EXPECT_EQ(out.state.Accumulator, row->accumulator);
+        }
     }
 }
 

@@ -54,7 +54,7 @@ void Checked(std::string_view what, std::string* faults, Command command) {
 
 }  // namespace
 
-void Press(CalculatorState& state, TextDisplay& display, std::string_view keys, char separator,
+void Press(CalculatorState& state, Display& display, std::string_view keys, char separator,
            std::string* faults) {
     std::size_t i = 0;
     while (i < keys.size()) {
@@ -93,12 +93,16 @@ void SeparatorFixture::SetUp() {
     ResetFpu();
 }
 
-Outcome RunKeys(std::string_view keys, char separator) {
+Outcome RunKeys(std::string_view keys, char separator, Display& display) {
     Outcome outcome;
-    TextDisplay display;
     Press(outcome.state, display, keys, separator, &outcome.faults);
     outcome.display = display.ReadText();
     return outcome;
+}
+
+Outcome RunKeys(std::string_view keys, char separator) {
+    TextDisplay display;
+    return RunKeys(keys, separator, display);
 }
 
 }  // namespace tsifromer::testing

@@ -26,11 +26,23 @@ struct Outcome {
 // and carrying on after each like the window does. After every command it checks (with gtest
 // expectations) that the control word is the one in force before and that no invalid,
 // zero-divide or overflow flag is set.
-void Press(CalculatorState& state, TextDisplay& display, std::string_view keys, char separator,
+void Press(CalculatorState& state, Display& display, std::string_view keys, char separator,
            std::string* faults = nullptr);
 
-// The same from a fresh calculator: state zero, display empty.
+// The same from a fresh calculator: state zero, the display given (empty) or a TextDisplay.
+Outcome RunKeys(std::string_view keys, char separator, Display& display);
 Outcome RunKeys(std::string_view keys, char separator);
+
+// A display that only reads and replaces its whole text, as the window's does: the engine's
+// views and appends take their general road through it.
+class ReplacingDisplay final : public Display {
+  public:
+    std::string ReadText() const override { return text_; }
+    void ReplaceText(const std::string& text) override { text_ = text; }
+
+  private:
+    std::string text_;
+};
 
 // Runs each test with a freshly reset unit and presses its keys under the fixture's separator.
 class SeparatorFixture : public ::testing::Test {
@@ -38,7 +50,7 @@ class SeparatorFixture : public ::testing::Test {
     explicit SeparatorFixture(char separator) : separator_(separator) {}
     void SetUp() override;
 
-    void Press(CalculatorState& state, TextDisplay& display, std::string_view keys,
+    void Press(CalculatorState& state, Display& display, std::string_view keys,
                std::string* faults = nullptr) const {
         testing::Press(state, display, keys, separator_, faults);
     }
