@@ -68,24 +68,25 @@ std::optional<Float80Bits> ParseHex20(std::string_view text) {
     return Float80Bits{static_cast<std::uint16_t>(high), low};
 }
 
-// The appends below reserve the whole line first: growing by doubling could ask for twice the
-// memory of a long text.
-void AppendFault(std::string& out, std::string_view kind, std::string_view faultMessage) {
-    const std::string message = WithFinalFullStop(faultMessage);
-    out.reserve(out.size() + kind.size() + message.size() + 9);
+// The appends below reserve the whole answer first: growing by doubling could ask for twice
+// the memory of a long text. The message, which may quote the display, is written straight
+// into the answer; roomAfter is reserved for the line that follows.
+void AppendFault(std::string& out, std::string_view kind, std::string_view message,
+                 std::size_t roomAfter = 0) {
+    out.reserve(out.size() + kind.size() + message.size() + 10 + roomAfter);
     out += "fault ";
     out += kind;
     out += ": ";
-    out += message;
+    AppendWithFinalFullStop(out, message);
     out += '\n';
 }
 
 // Inside a catch block: the fault line of the exception in flight. Memory that ran out goes on
 // up to RunCommand, whose whole answer it becomes.
-void AppendCaughtFault(std::string& out) {
+void AppendCaughtFault(std::string& out, std::size_t roomAfter = 0) {
     const CaughtFault caught = FaultInFlight();
     if (caught.outOfMemory) throw;
-    AppendFault(out, caught.className, caught.message);
+    AppendFault(out, caught.className, caught.message, roomAfter);
 }
 
 }  // namespace
@@ -95,9 +96,13 @@ KeyDriver::KeyDriver() {
     AppendFault(outOfMemoryAnswer_, outOfMemory.ClassName(), outOfMemory.Message());
 }
 
+std::size_t KeyDriver::StateLineRoom() const {
+    return display_.Text().size() + 96;
+}
+
 void KeyDriver::AppendState(std::string& out) const {
-    const std::string display = display_.ReadText();
-    out.reserve(out.size() + display.size() + 96);
+    const std::string_view display = display_.Text();
+    out.reserve(out.size() + StateLineRoom());
     out += "entry=";
     out += std::to_string(state_.EntryActive);
     out += " op=";
@@ -117,7 +122,7 @@ bool KeyDriver::RunKey(std::string_view line, std::string& out) {
         try {
             PressKey(state_, display_, k.key);
         } catch (...) {
-            AppendCaughtFault(out);
+            AppendCaughtFault(out, StateLineRoom());
         }
         AppendState(out);
         return true;
@@ -140,7 +145,7 @@ void KeyDriver::Answer(std::string_view line, std::string& out) {
     if (RunKey(line, out)) return;
 
     if (const auto text = Argument(line, "set")) {
-        display_.ReplaceText(std::string(*text));
+        display_.SetText(*text);
         DisplayEdited(state_);
         AppendState(out);
         return;

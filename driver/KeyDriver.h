@@ -22,6 +22,7 @@
 // either case.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,8 @@ class KeyDriver {
   private:
     void Answer(std::string_view line, std::string& out);
     bool RunKey(std::string_view line, std::string& out);
+    // The most a state line takes, the display included.
+    std::size_t StateLineRoom() const;
     void AppendState(std::string& out) const;
 
     CalculatorState state_;

@@ -121,8 +121,20 @@ class Session {
     // Why the rest of the line being read is dropped.
     enum class Skip { No, TooLong, OutOfMemory };
 
-    // The line whose last bytes before its LF are tail.
+    // The line whose last bytes before its LF are tail. The line's buffer and the answer's
+    // keep their memory for the next line, so that a run of long lines reuses it rather than
+    // taking fresh pages for each; once memory has run out they give it back, so that the next
+    // line finds all of it free.
     bool EndLine(std::string_view tail) {
+        const bool written = AnswerLine(tail);
+        if (std::exchange(outOfMemory_, false)) {
+            std::string().swap(partial_);
+            std::string().swap(out_);
+        }
+        return written;
+    }
+
+    bool AnswerLine(std::string_view tail) {
         if (skip_ == Skip::No && partial_.empty() && tail.size() <= kMaxLineBytes)
             return Run(tail);  // the whole line lies in the chunk
         Keep(tail);
@@ -130,13 +142,13 @@ class Session {
             case Skip::TooLong:
                 return output_.Append(kLineTooLong);
             case Skip::OutOfMemory:
+                outOfMemory_ = true;
                 return output_.Append(driver_.OutOfMemoryAnswer());
             case Skip::No:
                 break;
         }
         const bool written = Run(partial_);
         partial_.clear();
-        Trim(partial_);
         return written;
     }
 
@@ -169,22 +181,16 @@ class Session {
         const bool written =
             output_.Append(ran ? std::string_view(out_) : driver_.OutOfMemoryAnswer());
         out_.clear();
-        Trim(out_);
+        if (!ran) outOfMemory_ = true;
         return written;
     }
-
-    // An empty buffer keeps the memory of a long line only until the line is done with, so that
-    // the next command finds it free.
-    static void Trim(std::string& buffer) {
-        if (buffer.capacity() > kKeptCapacity) std::string().swap(buffer);
-    }
-    static constexpr std::size_t kKeptCapacity = 1 << 16;
 
     tsifromer::KeyDriver driver_;
     Output output_;
     std::string partial_;  // the start of a line whose LF has not arrived yet
     Skip skip_ = Skip::No;
-    std::string out_;  // one command's answer, whole before any of it is written
+    std::string out_;           // one command's answer, whole before any of it is written
+    bool outOfMemory_ = false;  // memory ran out in the line being answered
 };
 
 }  // namespace

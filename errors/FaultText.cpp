@@ -10,10 +10,15 @@ std::string WithFinalFullStop(std::string_view message) {
     // message's memory.
     std::string text;
     text.reserve(message.size() + 1);
-    text = message;
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-        text += '.';
+    AppendWithFinalFullStop(text, message);
     return text;
+}
+
+void AppendWithFinalFullStop(std::string& out, std::string_view message) {
+    out += message;
+    if (!message.empty() &&
+        static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        out += '.';
 }
 
 std::string AddressText(std::uintptr_t address) {

@@ -13,6 +13,9 @@ namespace tsifromer {
 // last byte decides for the whole last character.
 std::string WithFinalFullStop(std::string_view message);
 
+// The same appended to out, for a caller that builds a longer text and has made room for it.
+void AppendWithFinalFullStop(std::string& out, std::string_view message);
+
 // An address as every fault text writes it: all 2 × sizeof(std::uintptr_t) hexadecimal digits,
 // upper case, leading zeros kept ("0000000000001234" in a 64-bit program).
 std::string AddressText(std::uintptr_t address);

@@ -96,7 +96,8 @@ Launch ShortLines(std::vector<InputPiece> input, std::size_t memoryLimit = 0) {
 }
 
 // The limit is in units of the big text: a line of it read through takes 1.5 of them at its
-// last growth, a copy of it one more.
+// last growth, a copy of it one more. The line's buffer and the answer's keep their memory from
+// one line to the next until memory runs out.
 [[maybe_unused]] Launch Limited(std::vector<InputPiece> input, double bigTexts) {
     Launch launch = Input(std::move(input));
     launch.memoryLimit = static_cast<std::size_t>(bigTexts * static_cast<double>(kBig));
@@ -182,14 +183,15 @@ const std::vector<TroubleRow>& Rows() {
          true},
         // The display is left as it was: it was the copy of the text that failed.
         {"SetRunsOutOfMemory",
-         Limited({{"set "}, kBigText, {"\nsep ,\n"}}, 2.5),
+         Limited({{"set "}, kBigText, {"\nsep ,\n"}}, 1.8),
          0,
          {{kOutOfMemory + StateLine(0, 0, 0, 0, "")}},
          "",
          true},
-        // The display took the text, as the next state line shows: only its state line failed.
+        // The display took the text, as the next state line shows: only its state line failed
+        // (the line, the display and the answer), and the next, without the line, fits.
         {"StateLineRunsOutOfMemory",
-         Limited({{"set "}, kBigText, {"\nsep ,\n"}}, 3.5),
+         Limited({{"set "}, kBigText, {"\nsep ,\n"}}, 2.5),
          0,
          {{kOutOfMemory + bigDisplayHead}, kBigText, {"\n"}},
          "",
@@ -201,8 +203,8 @@ const std::vector<TroubleRow>& Rows() {
          "",
          true},
         // "sqr" faults on the text, and its fault line, which quotes it, runs out of memory: the
-        // display, the fault's message and its text, and the line's copy of the message take
-        // four big texts, the answer a fifth; "set" needs a little over four.
+        // line's buffer and the answer's, kept from "set", the display and the fault's message
+        // take four big texts, and the answer grown to two more fails; "set" needs three.
         {"KeyRunsOutOfMemory",
          Limited({{"set "}, kBigText, {"\nsqr\nc\n"}}, 4.6),
          0,
