@@ -112,7 +112,7 @@ void PasteOverDisplay(const QByteArray& bytes) {
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/plain"), bytes);
     QApplication::clipboard()->setMimeData(data);
-    QLineEdit* display = Form1->LabeledEdit1;
+    QWidget* display = Form1->LabeledEdit1;
     QTest::mouseClick(display, Qt::LeftButton);
     QTest::keyClick(display, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(display, Qt::Key_V, Qt::ControlModifier);

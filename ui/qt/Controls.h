@@ -2,11 +2,12 @@
 #pragma once
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <string>
+#include <string_view>
 
 #include "engine/Display.h"
+#include "ui/qt/EditField.h"
 
 namespace tsifromer {
 
@@ -25,16 +26,11 @@ class TButton : public QPushButton {
 
 // The display: a one-line field with a caption label above it. The engine reads and replaces
 // its whole text as UTF-8; each replacement is announced to assistive technology, changed or
-// not (the line edit does it). It has no length limit of its own. When the focus moves into
-// it other than by the mouse (by Tab, an arrow key on a button, or the window's first
-// activation), its whole text is selected.
-//
-// The line edit lays out and draws its whole text on every change and every paint. A text far
-// longer than any entry (a pasted megabyte) is therefore drawn with the window font's own
-// glyphs only, a character it lacks showing as the font's missing-glyph box, and without
-// optional shaping: mixing in characters from other fonts would split the text into one
-// glyph run per change of font and make each key take seconds.
-class TLabeledEdit : public QLineEdit, public Display {
+// not, and clears the undo history. It has no length limit of its own: the field lays out only
+// what is around the caret, so a pasted megabyte costs a key no more than a number does. When
+// the focus moves into it other than by the mouse (by Tab, an arrow key on a button, or the
+// window's first activation), its whole text is selected.
+class TLabeledEdit : public TEditField, public Display {
     Q_OBJECT
 
   public:
@@ -45,18 +41,15 @@ class TLabeledEdit : public QLineEdit, public Display {
 
     std::string ReadText() const override;
     void ReplaceText(const std::string& text) override;
+    // A replacement too, without the whole text's round trip through UTF-8.
+    void AppendText(std::string_view tail) override;
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
 
   private:
-    // Switches between the inherited font and its long-text form for a text of this many
-    // UTF-16 units.
-    void FitFontTo(qsizetype length);
-
     QLabel* editLabel_;
     bool focusedBefore_ = false;
-    bool longTextFont_ = false;
 };
 
 }  // namespace tsifromer

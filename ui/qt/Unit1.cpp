@@ -30,7 +30,7 @@ void TForm1::BuildKeypad() {
     LabeledEdit1->EditLabel()->setText(TextOf(display.labelCaption));
     LabeledEdit1->EditLabel()->setGeometry(RectOf(display.labelRect));
     // Typing, deleting, cut, paste and undo: the edited text is the number being entered.
-    connect(LabeledEdit1, &QLineEdit::textEdited, this,
+    connect(LabeledEdit1, &TLabeledEdit::textEdited, this,
             [this] { Guard([] { DisplayEdited(Calculator); }); });
 
     QWidget* previous = LabeledEdit1;

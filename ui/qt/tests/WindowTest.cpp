@@ -79,7 +79,7 @@ class Windows : public tsifromer::testing::OpenWindows {
         return Form1->findChild<QPushButton*>(Q(name));
     }
     static QAction* Item(std::string_view name) { return Form1->findChild<QAction*>(Q(name)); }
-    static QLineEdit* DisplayField() { return Form1->LabeledEdit1; }
+    static TLabeledEdit* DisplayField() { return Form1->LabeledEdit1; }
     static QWidget* Focused() { return QApplication::focusWidget(); }
 
     void Click(std::string_view caption) {

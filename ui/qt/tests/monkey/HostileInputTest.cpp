@@ -157,9 +157,9 @@ TEST_F(HostileInput, AfterAMegabytePasteEveryKeyEndsAsOnTheCore) {
     }
 }
 
-// Characters the window font lacks, mixed into a long text, would each start a glyph run of
-// another font; the display draws such a text in its font alone. Once the text is short again
-// the display draws in the window font, fallbacks and all.
+// Characters the window font lacks, mixed into a long text, each start a glyph run of another
+// font; the display lays out only what is around the caret, so it keeps the window font,
+// fallbacks and all, at any length.
 TEST_F(HostileInput, AfterAMegabyteOfMixedCharactersEveryKeyEndsAsOnTheCore) {
     struct Row {
         const char* name;

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QMenu>
 #include <bit>
 #include <cstdint>
@@ -143,7 +142,7 @@ class Monkey : public RealWindows {
         RealWindows::SetUp();
         // A text edit by the user starts an entry: the shadow takes the edited text as it
         // stands, after the window's own handler has run.
-        QObject::connect(DisplayField(), &QLineEdit::textEdited, &context_, [this] {
+        QObject::connect(DisplayField(), &TLabeledEdit::textEdited, &context_, [this] {
             shadowDisplay_.ReplaceText(DisplayField()->ReadText());
             DisplayEdited(shadow_);
             ++edits_;
