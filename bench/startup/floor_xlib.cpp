@@ -2,11 +2,13 @@
 // the start-up benchmark. It maps one window, fills it when exposed and draws each typed
 // character into the display area.
 //
-//   floor-xlib [--paint-delay-ms N]
+//   floor-xlib [--paint-delay-ms N] [--blank-first]
 //
 // The window has a background pixel of its own, so the server fills it at map; the fill that
 // follows on Expose is the program's. --paint-delay-ms holds that fill back, which lets run.sh
 // check that the benchmark takes the program's fill, not the server's, for the first paint.
+// --blank-first has the program itself fill the window black before that delay, as a GL
+// program's first frame may be: a frame of one flat colour, which is no paint either.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,8 +26,13 @@ constexpr int kDisplayX = 24, kDisplayY = 24, kDisplayW = 241, kDisplayH = 21;
 
 int run(int argc, char** argv) {
     int delayMs = 0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--paint-delay-ms") == 0) delayMs = std::atoi(argv[i + 1]);
+    bool blankFirst = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--paint-delay-ms") == 0 && i + 1 < argc)
+            delayMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--blank-first") == 0)
+            blankFirst = true;
+    }
 
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return 1;
@@ -54,6 +61,12 @@ int run(int argc, char** argv) {
         XEvent ev;
         XNextEvent(dpy, &ev);
         if (ev.type == Expose && ev.xexpose.count == 0) {
+            if (blankFirst) {
+                XSetForeground(dpy, gc, kBlack);
+                XFillRectangle(dpy, win, gc, 0, 0, kWidth, kHeight);
+                XFlush(dpy);
+                blankFirst = false;
+            }
             if (delayMs > 0) {
                 usleep(delayMs * 1000);
                 delayMs = 0;

@@ -8,30 +8,42 @@
 // program's top-level window. Times are milliseconds from just before execve.
 //
 // startup: prints one line of key=value pairs:
-//   mapped_ms   MapNotify of the program's first InputOutput top-level window (its X client's
-//               pid, from X-Resource or _NET_WM_PID, is the program or a descendant of it);
-//   paint_ms    the first pixels the program paints into that window (below);
+//   mapped_ms   MapNotify of the program's first InputOutput top-level window larger than 1x1
+//               (its X client's pid, from X-Resource or _NET_WM_PID, is the program or a
+//               descendant of it, or with --process-named TEXT, a process whose command line
+//               holds TEXT: Wine's Windows processes are no descendants of the wine command);
+//   paint_ms    the first pixels the program paints into that window (below); paint_seen_ms
+//               bounds it from above;
 //   key_ms      once painted, the window gets the input focus, as a window manager would give
 //               it, and XTest types one key (--key); this is the first Damage on the display
 //               rectangle (--display-rect, else anywhere in the window) after the key;
 //   rss_kb, pss_kb, so_count, pixmap_kb  sampled --settle-ms after key_ms: VmRSS, PSS from
-//               smaps_rollup, distinct .so files mapped, XResQueryClientPixmapBytes;
+//               smaps_rollup, distinct .so files mapped, XResQueryClientPixmapBytes, all of
+//               the process of the window's X client;
 //   origin      the client-area origin inside the X window (resolveOrigin), or --origin.
 // clicks: waits for the window to be painted and idle, then clicks --button-rect --clicks
 //   times and prints the median, minimum, 90th percentile and maximum of the times from each
 //   release to the first Damage on the display; --clear-rect is clicked, untimed, every
 //   --clear-every clicks.
 //
-// --trace prints each report inside the window until the first paint, with its request;
+// --trace prints each report inside the window until the first paint, with its request, and
+//   what each snapshot of the window held;
 // --at-paint CMD runs CMD (with STARTUP_PID set) at the first paint, for profilers.
 //
-// The first paint, without the server's own background fill: a Damage object on the root
-// window, made before the program starts, reports every change of the screen with no race, and
-// the RECORD extension lists, in the server's own order, each request as it starts and each of
-// those Damage events as it is sent. So every report is known by the request during which the
-// server made it. Reports from MapWindow, ConfigureWindow, ClearArea and the other requests
-// after which the server paints window backgrounds itself are the server's; the first other
-// report inside the program's window after its MapWindow is the program's first paint.
+// The first paint, without the server's own background fill and without blank frames: a Damage
+// object on the root window, made before the program starts, reports every change of the
+// screen with no race, and the RECORD extension lists, in the server's own order, each request
+// as it starts and each of those Damage events as it is sent. So every report is known by the
+// last request that had begun when the server made it. Reports from MapWindow, ConfigureWindow,
+// ClearArea and the other requests after which the server paints window backgrounds itself are
+// the server's. A report after a request that draws nothing was made by the server between
+// requests: it copies a redirected window's pixmap to the screen then (Composite does so for a
+// window of another depth than the screen's, as GTK 4 makes them), so it is credited to the
+// program's last drawing request since the map, and to the map itself, the server's, if there
+// was none: that is the black frame such a window first shows. Every other report inside the
+// program's window after its MapWindow may be the first paint; it is one when a snapshot of the
+// window (GetImage, right after the report) shows content besides a flat background where the
+// program has drawn (showsOwnPixels).
 // run.sh checks this on the Xlib floor, whose window has a background pixel and whose fill is
 // held back 200 ms.
 #include <X11/Xatom.h>
@@ -61,6 +73,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tsifromer::startup {
@@ -91,6 +104,7 @@ struct Options {
     Rect clearRect{104, 152, 33, 25};
     int clearEvery = 10;
     std::string samplesFile;
+    std::string processNamed;  // the program's process is the one whose command line holds this
     std::string screenshotFile;
     bool trace = false;
     std::string atPaint;
@@ -164,6 +178,8 @@ Options parseArgs(int argc, char** argv) {
             o.screenshotFile = value("--screenshot");
         } else if (a == "--samples") {
             o.samplesFile = value("--samples");
+        } else if (a == "--process-named") {
+            o.processNamed = value("--process-named");
         } else {
             die("unknown option " + a);
         }
@@ -280,7 +296,7 @@ class Probe {
     double t0_ = 0;
     Window win_ = 0;
     Damage damage_ = 0;
-    double mappedMs_ = -1, paintMs_ = -1, keyMs_ = -1;
+    double mappedMs_ = -1, paintMs_ = -1, paintSeenMs_ = -1, keyMs_ = -1;
     long rssPaintKb_ = -1, rssKb_ = -1, pssKb_ = -1, pixmapKb_ = -1;
     int soCount_ = -1;
     std::pair<int, int> origin_{0, 0};
@@ -294,11 +310,13 @@ class Probe {
     struct Request {
         XID client = 0;  // resource base of the client that sent it
         std::uint8_t opcode = 0;
+        std::uint8_t minor = 0;    // an extension's request
         std::uint32_t window = 0;  // for MapWindow
     };
+    enum class Entry : std::uint8_t { Map, Draw, Damage, Snapshot };
     struct Logged {
-        bool isDamage = false;
-        Request request;  // the request itself, or the one that caused the damage
+        Entry kind = Entry::Map;
+        Request request;  // the request itself, or the last one before the damage
         Rect area;        // root coordinates
         double at = 0;
     };
@@ -313,13 +331,47 @@ class Probe {
     bool mapSeen_ = false;
     std::vector<Rect> winRoot_;  // every place and size the window has had since its map
     std::map<XID, bool> clientIsOurs_;
+    // Since its map, the program's last request that draws, or its MapWindow if none has come.
+    Logged ownerLast_;
+    XID ownClient_ = 0;  // our own resource base, to find our snapshots in the log
+    std::map<std::uint8_t, std::string> extensionNames_;  // major opcode -> name, for --trace
+    double firstCandidateAt_ = -1;  // the damage that a snapshot has yet to judge: the first
+    double candidateAt_ = -1;       // and the last
+    bool unchecked_ = false;        // a damage came after the last snapshot was taken
+    struct Snapshot {
+        int x = 0, y = 0, w = 0, h = 0;     // root coordinates
+        std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+        double sent = 0;
+    };
+    std::optional<Snapshot> snapshot_;  // taken, its place in the log not reached yet
+    std::vector<std::uint8_t> drawn_;   // per screen pixel: in a damage that may be a paint
 
     double sinceExec() const { return nowMs() - t0_; }
+
+    // Wine starts a Windows program as a process of its own that init adopts, so there the
+    // program is known by the command line Wine gives it (the exe's Windows path).
+    bool isProgram(pid_t pid) const {
+        if (o_.processNamed.empty()) return isSelfOrDescendant(pid, child_);
+        std::ifstream f("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        auto lower = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return t;
+        };
+        return lower(line).find(lower(o_.processNamed)) != std::string::npos;
+    }
 
     // Damage on the root window, made before the program starts, reports all drawing on the
     // screen with no race; RECORD tells which request each report came from.
     void startRecording() {
         rootDamage_ = XDamageCreate(dpy_, root_, XDamageReportRawRectangles);
+        ownClient_ = rootDamage_ & ~resourceMask_;
+        for (const char* name : {"Present", "MIT-SHM", "RENDER", "GLX", "DRI3", "XFIXES", "DAMAGE",
+                                 "SYNC", "XInputExtension", "Composite", "SHAPE"}) {
+            int major, event, error;
+            if (!XQueryExtension(dpy_, name, &major, &event, &error)) continue;
+            extensionNames_[static_cast<std::uint8_t>(major)] = name;
+        }
         syncAndDrop();
         XRecordRange* range = XRecordAllocRange();
         if (!range) die("XRecordAllocRange");
@@ -377,10 +429,16 @@ class Probe {
         if (d.category == XRecordEndOfData) recording_ = false;
         if (d.data_len == 0) return;
         if (d.category == XRecordFromClient) {
-            current_ = Request{d.id_base, d.data[0], 0};
+            current_ = Request{d.id_base, d.data[0], d.data[1], 0};
             if (current_.opcode == X_MapWindow && d.data_len >= 2)
                 std::memcpy(&current_.window, d.data + 4, 4);
-            if (current_.opcode == X_MapWindow) log_.push_back({false, current_, {}, at});
+            if (current_.opcode == X_MapWindow) log_.push_back({Entry::Map, current_, {}, at});
+            if (current_.client != ownClient_ && causeOf(current_) == Cause::Drawing)
+                log_.push_back({Entry::Draw, current_, {}, at});
+            // Our own GetImage marks where in the server's order a snapshot of the window was
+            // taken: the damage logged before it is in the picture, the damage after it is not.
+            if (current_.opcode == X_GetImage && current_.client == ownClient_)
+                log_.push_back({Entry::Snapshot, current_, {}, at});
         } else if (d.category == XRecordFromServer && d.data_len * 4 >= sizeof(xEvent) &&
                    (d.data[0] & 0x7F) == damageEvent_ + XDamageNotify) {
             // The wire event: type, level, sequence, drawable, damage, timestamp, area, geometry.
@@ -391,7 +449,7 @@ class Probe {
             std::memcpy(xy, d.data + 16, 4);
             std::memcpy(wh, d.data + 20, 4);
             if (damage == rootDamage_)
-                log_.push_back({true, current_, Rect{xy[0], xy[1], wh[0], wh[1]}, at});
+                log_.push_back({Entry::Damage, current_, Rect{xy[0], xy[1], wh[0], wh[1]}, at});
         }
     }
 
@@ -399,16 +457,25 @@ class Probe {
         auto known = clientIsOurs_.find(base);
         if (known != clientIsOurs_.end()) return known->second;
         pid_t pid = windowPid(base);
-        bool ours =
-            (base == (win_ & ~resourceMask_)) || (pid > 0 && isSelfOrDescendant(pid, child_));
+        bool ours = (base == (win_ & ~resourceMask_)) || (pid > 0 && isProgram(pid));
         clientIsOurs_[base] = ours;
         return ours;
     }
 
-    // Requests after which the server paints window backgrounds itself: the newly visible parts
-    // of a window with a background pixel or pixmap, and ClearArea.
-    static bool paintsBackground(std::uint8_t opcode) {
-        switch (opcode) {
+    // What made a damage report, from the request that the server had begun last when it sent it.
+    enum class Cause {
+        Background,    // the server filled window backgrounds itself: newly visible parts of
+                       // windows with a background pixel or pixmap, and ClearArea
+        Drawing,       // a request that draws: core graphics, or any extension's request
+        AfterRequest,  // a request that draws nothing (GetGeometry, GetInputFocus, ...): the
+                       // server drew on its own once that request was done. Composite does so
+                       // for a window of another depth than its parent (a GTK 4 program's
+                       // 32-bit window on this 24-bit screen): the window is redirected into a
+                       // pixmap, which the server copies to the screen before it waits for more
+                       // requests, after whichever request came last, of whichever client
+    };
+    static Cause causeOf(const Request& r) {
+        switch (r.opcode) {
             case X_DestroyWindow:
             case X_DestroySubwindows:
             case X_ReparentWindow:
@@ -419,35 +486,205 @@ class Probe {
             case X_ConfigureWindow:
             case X_CirculateWindow:
             case X_ClearArea:
-                return true;
+                return Cause::Background;
             default:
-                return false;
+                break;
         }
+        if (r.opcode >= 128 ||
+            (r.opcode >= X_CopyArea && r.opcode <= X_ImageText16 && r.opcode != X_GetImage))
+            return Cause::Drawing;
+        return Cause::AfterRequest;
     }
 
-    // The first damage on our window, after its MapWindow, caused by a drawing request of the
-    // program's own; returns its time, or a negative number while there is none yet.
+    std::string clientName(XID base) {
+        if (base == ownClient_) return "the probe";
+        return clientIsOurs(base) ? "the program" : "another client";
+    }
+
+    std::string requestName(const Request& r) const {
+        auto ext = extensionNames_.find(r.opcode);
+        if (ext != extensionNames_.end()) return ext->second + "." + std::to_string(r.minor);
+        return std::to_string(r.opcode);
+    }
+
+    // The first paint: the first damage on our window after its MapWindow that the server did
+    // not make by filling backgrounds, and after which the window shows the program's own
+    // pixels. Each such damage is followed by a snapshot of the window (one for all that came
+    // meanwhile), and our GetImage's place in the log tells which damage the snapshot includes;
+    // it is judged there, with all of that damage. A blank snapshot rules out every damage
+    // before it. When one shows the program's pixels, the
+    // paint is the first damage it includes: a program often draws twice in a row, and the
+    // second frame is in the server before our GetImage is, so the last damage would be late by
+    // that. paint_seen_ms, the last damage the snapshot includes, bounds it from above; the two
+    // differ when frames come faster than a snapshot. Returns the paint's time, or a negative
+    // number while there is none yet.
     double firstOwnPaint() {
         for (; scanned_ < log_.size(); ++scanned_) {
             const Logged& e = log_[scanned_];
-            if (!e.isDamage) {
-                if (e.request.window == win_) mapSeen_ = true;
+            if (e.kind == Entry::Map) {
+                if (e.request.window == win_) {
+                    mapSeen_ = true;
+                    ownerLast_ = e;
+                }
+                continue;
+            }
+            if (e.kind == Entry::Draw) {
+                if (mapSeen_ && e.request.client == (win_ & ~resourceMask_)) ownerLast_ = e;
+                continue;
+            }
+            if (e.kind == Entry::Snapshot) {
+                // Judged here, not when taken: the damage logged up to this point is what the
+                // picture holds, and where the program may have drawn.
+                const bool painted = snapshot_ && showsOwnPixels(*snapshot_);
+                snapshot_.reset();
+                if (painted && candidateAt_ >= 0) {
+                    paintSeenMs_ = candidateAt_ - t0_;
+                    return firstCandidateAt_;
+                }
+                firstCandidateAt_ = candidateAt_ = -1;
+                unchecked_ = false;
                 continue;
             }
             if (!mapSeen_ || std::none_of(winRoot_.begin(), winRoot_.end(),
                                           [&](const Rect& r) { return e.area.intersects(r); }))
                 continue;
-            // Nothing else draws on this display, and drawing that the server does on a timer
-            // (Present's copies) follows whatever request came last, so the client is not asked.
-            bool own = !paintsBackground(e.request.opcode);
-            if (o_.trace)
+            Cause cause = causeOf(e.request);
+            const Logged* credited = &e;
+            if (cause == Cause::AfterRequest) {
+                // The server's copy shows what the program drew into the window last, or, if it
+                // has drawn nothing since the map, the window's unpainted contents (black).
+                credited = &ownerLast_;
+                cause = ownerLast_.kind == Entry::Map ? Cause::Background : Cause::Drawing;
+            }
+            if (o_.trace) {
+                std::string after;
+                if (credited != &e)
+                    after = ", copied by the server after request " + requestName(e.request) +
+                            " of " + clientName(e.request.client);
                 std::fprintf(stderr,
-                             "startup-probe: %.3f ms damage %d,%d %dx%d from request %d of %s\n",
-                             e.at - t0_, e.area.x, e.area.y, e.area.w, e.area.h, e.request.opcode,
-                             clientIsOurs(e.request.client) ? "the program" : "another client");
-            if (own) return e.at;
+                             "startup-probe: %.3f ms damage %d,%d %dx%d from %s %s of %s at "
+                             "%.3f ms%s\n",
+                             e.at - t0_, e.area.x, e.area.y, e.area.w, e.area.h,
+                             cause == Cause::Background ? "the background fill in" : "the drawing",
+                             requestName(credited->request).c_str(),
+                             clientName(credited->request.client).c_str(), credited->at - t0_,
+                             after.c_str());
+            }
+            // Nothing else draws on this display, so the drawing client is not asked.
+            if (cause == Cause::Background) continue;
+            if (firstCandidateAt_ < 0) firstCandidateAt_ = e.at;
+            candidateAt_ = e.at;
+            markDrawn(e.area);
+            unchecked_ = true;
+        }
+        // One snapshot at a time: the next waits until the last one's place in the log is known.
+        if (unchecked_ && !snapshot_) {
+            snapshot_ = takeSnapshot();
+            unchecked_ = false;
         }
         return -1;
+    }
+
+    void markDrawn(const Rect& r) {
+        const int screenW = DisplayWidth(dpy_, DefaultScreen(dpy_));
+        const int screenH = DisplayHeight(dpy_, DefaultScreen(dpy_));
+        if (drawn_.empty()) drawn_.assign(static_cast<size_t>(screenW) * screenH, 0);
+        for (int y = std::max(0, r.y); y < std::min(screenH, r.y + r.h); ++y)
+            for (int x = std::max(0, r.x); x < std::min(screenW, r.x + r.w); ++x)
+                drawn_[static_cast<size_t>(y) * screenW + x] = 1;
+    }
+
+    // Whether the window shows more than a blank frame: where the program has drawn (the damage
+    // that may be a paint, so far), the pixels of its content cover at least 0.5 % of the
+    // window. Its background there is the commonest colour other than black; the content is
+    // every other colour, and black too where it is ink: rarer than the background, and in thin
+    // strokes (most black pixels have a neighbour that is not black), as black text on white.
+    // Other black is what is not drawn yet: an unpainted window surface or GL frame, a child
+    // window not painted yet (solid blocks), or the root below a window without a background
+    // (run.sh starts Xvfb with a black root, so that it shows black, not the root's weave). So a
+    // frame of one flat colour, or of flat fills over black holes, is blank. The window is read as
+    // it is on the screen, within the screen's bounds (with no window manager, its top-level's
+    // place is that of its outer edge).
+    // The root's pixels over the window's last known place: one round trip, and no error if the
+    // window has gone meanwhile.
+    Snapshot takeSnapshot() {
+        Snapshot shot;
+        const Rect& w = winRoot_.back();
+        const int screenW = DisplayWidth(dpy_, DefaultScreen(dpy_));
+        const int screenH = DisplayHeight(dpy_, DefaultScreen(dpy_));
+        shot.x = std::max(0, w.x);
+        shot.y = std::max(0, w.y);
+        shot.w = std::max(0, std::min(w.x + w.w, screenW) - shot.x);
+        shot.h = std::max(0, std::min(w.y + w.h, screenH) - shot.y);
+        shot.sent = sinceExec();
+        XImage* img = shot.w > 0 && shot.h > 0 ? XGetImage(dpy_, root_, shot.x, shot.y, shot.w,
+                                                           shot.h, AllPlanes, ZPixmap)
+                                               : nullptr;
+        if (!img) {
+            // A GetImage of nothing still marks its place in the log, as a blank frame.
+            shot.w = shot.h = 0;
+            if (XImage* marker = XGetImage(dpy_, root_, 0, 0, 1, 1, AllPlanes, ZPixmap))
+                XDestroyImage(marker);
+            return shot;
+        }
+        const bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
+        shot.pixels.resize(static_cast<size_t>(shot.w) * shot.h);
+        for (int y = 0; y < shot.h; ++y)
+            for (int x = 0; x < shot.w; ++x) {
+                std::uint32_t pixel;
+                if (direct)
+                    std::memcpy(&pixel, img->data + y * img->bytes_per_line + 4 * x, 4);
+                else
+                    pixel = static_cast<std::uint32_t>(XGetPixel(img, x, y));
+                shot.pixels[static_cast<size_t>(y) * shot.w + x] = pixel & 0xFFFFFF;
+            }
+        XDestroyImage(img);
+        return shot;
+    }
+
+    bool showsOwnPixels(const Snapshot& shot) {
+        if (shot.pixels.empty()) return false;
+        const int screenW = DisplayWidth(dpy_, DefaultScreen(dpy_));
+        const int x0 = shot.x, y0 = shot.y;
+        auto pixelAt = [&](int x, int y) {
+            return shot.pixels[static_cast<size_t>(y) * shot.w + x];
+        };
+        std::unordered_map<std::uint32_t, long> counts;
+        long total = 0;
+        long blackInside = 0;  // black pixels whose four neighbours are black too
+        for (int y = 0; y < shot.h; ++y)
+            for (int x = 0; x < shot.w; ++x) {
+                ++total;
+                if (!drawn_[static_cast<size_t>(y0 + y) * screenW + x0 + x]) continue;
+                const std::uint32_t pixel = pixelAt(x, y);
+                ++counts[pixel];
+                if (pixel == 0 && x > 0 && y > 0 && x + 1 < shot.w && y + 1 < shot.h &&
+                    pixelAt(x - 1, y) == 0 && pixelAt(x + 1, y) == 0 && pixelAt(x, y - 1) == 0 &&
+                    pixelAt(x, y + 1) == 0)
+                    ++blackInside;
+            }
+        std::uint32_t background = 0;
+        long inDrawn = 0, most = 0;
+        for (const auto& [pixel, n] : counts) {
+            inDrawn += n;
+            if (pixel != 0 && n > most) {
+                most = n;
+                background = pixel;
+            }
+        }
+        const long black = counts.count(0) ? counts[0] : 0;
+        long content = inDrawn - most - black;
+        if (black < most && blackInside * 2 < black) content += black;
+        const bool painted = content * 200 >= total;
+        if (o_.trace)
+            std::fprintf(stderr,
+                         "startup-probe: %.3f ms snapshot: drawn %.1f %% of the window, %zu "
+                         "colours there, background #%06x %.1f %%, black %.1f %%, content "
+                         "%.2f %%: %s\n",
+                         shot.sent, 100.0 * inDrawn / total, counts.size(), background,
+                         100.0 * most / total, 100.0 * black / total, 100.0 * content / total,
+                         painted ? "painted" : "blank");
+        return painted;
     }
 
     void launch() {
@@ -541,7 +778,7 @@ class Probe {
             XWindowAttributes wa;
             pid_t pid = windowPid(w);
             bool ours = XGetWindowAttributes(dpy_, w, &wa) && wa.c_class == InputOutput &&
-                        (pid <= 0 || isSelfOrDescendant(pid, child_));
+                        wa.width > 1 && wa.height > 1 && (pid <= 0 || isProgram(pid));
             if (!ours) {
                 XDamageDestroy(dpy_, d);
                 continue;
@@ -859,10 +1096,10 @@ class Probe {
         if (o_.mode == "startup") {
             std::printf(
                 " mapped_ms=%s paint_ms=%s key_ms=%s rss_kb=%s pss_kb=%s so_count=%s "
-                "pixmap_kb=%s rss_paint_kb=%s",
+                "pixmap_kb=%s rss_paint_kb=%s paint_seen_ms=%s",
                 f(mappedMs_).c_str(), f(paintMs_).c_str(), f(keyMs_).c_str(), l(rssKb_).c_str(),
                 l(pssKb_).c_str(), l(soCount_).c_str(), l(pixmapKb_).c_str(),
-                l(rssPaintKb_).c_str());
+                l(rssPaintKb_).c_str(), f(paintSeenMs_).c_str());
         } else if (!clickStats_.empty()) {
             std::printf(" %s", clickStats_.c_str());
         }

@@ -4,22 +4,31 @@
 # calculators a Linux user would install instead.
 #
 #   bench/startup/run.sh [--runs N] [--programs LIST] [--envs LIST] [--clicks N]
-#                        [--install-peers] [--ours PATH] [--out FILE] [--build-dir DIR]
-#                        [--settle-ms MS] [--real-home] [--no-dbus]
+#                        [--install-peers] [--ours PATH] [--wine-ours PATH] [--out FILE]
+#                        [--build-dir DIR] [--settle-ms MS] [--real-home] [--no-dbus]
 #
-# Everything happens on a private Xvfb (a free display found by -displayfd, 1280x1024x24, DAMAGE
-# and XTEST on, no window manager). Each program is started by startup-probe, a small Xlib
-# harness built here: it forks, stamps the clock and execs the program with the environment below
-# and nothing else, then takes from the X server
+# Everything happens on a private Xvfb (a free display found by -displayfd, 1280x1024x24, black
+# root, DAMAGE and XTEST on, no window manager). Each program is started by startup-probe, a
+# small Xlib harness built here: it forks, stamps the clock and execs the program with the
+# environment below and nothing else, then takes from the X server
 #   mapped         the MapNotify of the program's first InputOutput top-level window (matched by
-#                  the X-Resource client pid or _NET_WM_PID, a wrapper's descendants included);
+#                  the X-Resource client pid or _NET_WM_PID, a wrapper's descendants included,
+#                  or for Wine by the process's command line);
 #   first paint    the first pixels the program itself paints into that window: a Damage
 #                  object on the root, made before the program starts, sees every change of the
-#                  screen, and the RECORD extension tells during which request the server made
+#                  screen, and the RECORD extension tells after which request the server made
 #                  each change, so the backgrounds that the server fills itself (in MapWindow,
-#                  ConfigureWindow, ClearArea, ...) are left out; a self-check at start proves it
-#                  on the Xlib floor, whose window has a background pixel and whose own fill is
-#                  held back 200 ms;
+#                  ConfigureWindow, ClearArea, ...) are left out, and so is the black a
+#                  redirected window (GTK 4's) shows before the program has drawn into it; and a
+#                  change counts only when a snapshot of the window right after it shows content
+#                  where the program has drawn: at least 0.5 % of the window in colours other
+#                  than the background there (its commonest colour but black) and other than
+#                  black, save black ink (thin strokes on a lighter background). So a blank
+#                  frame, black or of one colour, is no paint; the probe's header says more.
+#                  paint_seen_ms in the raw lines bounds the paint from above (the last change
+#                  the snapshot saw). Self-checks at start prove it on the Xlib floor, whose
+#                  window has a background pixel and whose own fill is held back 200 ms, once
+#                  with the program's own black frame before it;
 #   key answered   once painted, the window gets the focus (a window manager would give it) and
 #                  XTest types "5"; the time is that of the first Damage on the display (ours and
 #                  the Qt floor: the line edit at client 24,24 241x21, found below the menu bar by
@@ -37,6 +46,20 @@
 # line edit and 23 QPushButtons at the calculator's places), floor-xlib (one window, filled on
 # Expose), and the peers galculator, speedcrunch, kcalc, gnome-calculator, qalculate-gtk, xcalc.
 # Missing peers are skipped; --install-peers installs them with apt-get first.
+#
+# Windows programs under Wine: wine-notepad and wine-winemine (Wine's own notepad.exe and
+# winemine.exe, the floor a Windows program has there) and wine-ours, our 32-bit Windows build
+# (--wine-ours PATH, else $TSIFROMER_WIN32_EXE; skipped when neither names a file). They run in a
+# prefix of the benchmark's own (BUILD_DIR/wineprefix, WINEARCH=win32, WINEDEBUG=-all) whose
+# wineserver is started persistent (wineserver -p), whose services are brought up by wineboot
+# and whose desktop process is kept alive by a cmd.exe that waits on a pipe, all before the
+# first run, as on a desktop where Wine is already running: Wine's own start-up (the server,
+# services.exe, explorer.exe, ...) is not counted, only what `wine PROGRAM` does from exec on.
+# Wine starts the Windows program as a process of its own that init adopts, so the probe knows
+# it by its command line (the exe's name); its memory is that process's alone (the
+# wine-preloader process whose command line names the exe: the program with Wine's DLLs in it),
+# not the shared wineserver's nor the services'. winemine answers no key, so it has no key
+# time. The server is ended (wineserver -k, this prefix only) at the end.
 #
 # Environments (--envs, default plain,gnome): plain leaves XDG_CURRENT_DESKTOP unset; gnome sets
 # XDG_CURRENT_DESKTOP=GNOME, under which Qt loads its GTK 3 platform theme. Every program runs with
@@ -64,10 +87,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 runs=15
 programs="ours,floor-qt,floor-xlib,galculator,speedcrunch,kcalc,gnome-calculator,qalculate-gtk,xcalc"
+programs+=",wine-notepad,wine-winemine,wine-ours"
 envs="plain,gnome"
 clicks=1000
 install_peers=0
 ours=""
+wine_ours="${TSIFROMER_WIN32_EXE:-}"
 out=""
 build_dir="$repo/build/startup-bench"
 settle_ms=300
@@ -83,6 +108,7 @@ while [ $# -gt 0 ]; do
     --clicks) clicks="$2"; shift ;;
     --install-peers) install_peers=1 ;;
     --ours) ours="$2"; shift ;;
+    --wine-ours) wine_ours="$2"; shift ;;
     --out) out="$2"; shift ;;
     --build-dir) build_dir="$2"; shift ;;
     --settle-ms) settle_ms="$2"; shift ;;
@@ -149,8 +175,13 @@ fi
 work="$(mktemp -d "$build_dir/run.XXXXXX")"
 xvfb_pid=""
 bus_pid=""
+wine_started=0
 cleanup() {
   local p
+  if [ "$wine_started" -eq 1 ]; then
+    exec 4>&- || true
+    wineserver -k 2>/dev/null || true
+  fi
   if [ -n "$bus_pid" ]; then
     # The bus's activated services (accessibility bus, dconf, ...) are its children.
     for p in $(ps -o pid= --ppid "$bus_pid" 2>/dev/null); do kill "$p" 2>/dev/null || true; done
@@ -162,7 +193,9 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension DAMAGE \
+# A black root: where a window without a background is not drawn yet, it shows black, one flat
+# colour, not the root's weave.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -noreset +extension DAMAGE \
   +extension XTEST 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 20 display_number <"$work/displayfd" || { cat "$work/xvfb.log" >&2; exit 1; }
@@ -227,11 +260,49 @@ for name in "${wanted[@]}"; do
       [ "$name" != xcalc ] || package=x11-apps
       version="$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null | sed 's/^[0-9]*://; s/-[^-]*$//')"
       add_program "$name" "$name ${version}" "$name" ;;
+    wine-notepad|wine-winemine|wine-ours)
+      if ! command -v wine >/dev/null; then
+        log "skipping $name: Wine is not installed (tools/install-deps.sh --tests installs it)"
+        continue
+      fi
+      wine_version="$(wine --version 2>/dev/null | sed 's/^wine-//; s/ .*//')"
+      case "$name" in
+        wine-notepad) add_program "$name" "notepad.exe, Wine $wine_version" "wine notepad" \
+          --process-named notepad.exe ;;
+        wine-winemine) add_program "$name" "winemine.exe, Wine $wine_version" "wine winemine" \
+          --process-named winemine.exe --no-key ;;
+        wine-ours)
+          if [ -z "$wine_ours" ] || [ ! -f "$wine_ours" ]; then
+            log "skipping wine-ours: no Windows build (--wine-ours PATH or TSIFROMER_WIN32_EXE)"
+            continue
+          fi
+          # Words split on blanks: the exe's path must have none.
+          add_program "$name" "tsifromer.exe (ours), Wine $wine_version" "wine $wine_ours" \
+            --process-named "$(basename "$wine_ours")" ;;
+      esac ;;
     *) echo "run.sh: unknown program $name" >&2; exit 1 ;;
   esac
   selected+=("$name")
 done
 [ "${#selected[@]}" -gt 0 ] || { echo "run.sh: no program to measure" >&2; exit 1; }
+
+if [[ " ${selected[*]} " == *" wine-"* ]]; then
+  export WINEPREFIX="$build_dir/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+  mkdir -p "$WINEPREFIX"
+  log "starting the persistent wineserver of $WINEPREFIX and its services"
+  wineserver -p
+  wine_started=1
+  wine wineboot -i >>"$work/programs.log" 2>&1 || { echo "run.sh: wineboot failed" >&2; exit 1; }
+  # One Windows program that stays, as on a desktop where Wine is in use: cmd.exe reading a pipe
+  # that stays open until the end, in a session of its own. It keeps the desktop process
+  # (explorer.exe /desktop) alive; otherwise each program would start one in its own process
+  # group, the probe's kill would end it with the program, and the next program would wait for
+  # a new one, 0.3 to 10 s.
+  mkfifo "$work/wine-keeper"
+  setsid wine cmd.exe <"$work/wine-keeper" >>"$work/programs.log" 2>&1 &
+  exec 4>"$work/wine-keeper"
+  sleep 2
+fi
 
 env_args() {  # the env(1) arguments of an environment variant
   case "$1" in
@@ -266,14 +337,20 @@ measure() {  # measure ENV NAME RUN
 
 : >"$raw"
 # The method's own check: a window with a background pixel whose program fills it 200 ms after
-# the Expose must show its first paint at 200 ms or later, not at the map.
-check="$("$probe" startup --settle-ms 0 -- "$build_dir/floor-xlib" --paint-delay-ms 200)"
-check_paint="$(sed -n 's/.* paint_ms=\([0-9.]*\).*/\1/p' <<<"$check")"
-if ! awk -v p="${check_paint:-0}" 'BEGIN { exit !(p >= 200) }'; then
-  echo "run.sh: self-check failed, the server's background fill counted as a paint: $check" >&2
-  exit 1
-fi
-log "self-check passed (delayed fill seen at $check_paint ms)"
+# the Expose must show its first paint at 200 ms or later, not at the map; and so must one whose
+# program first fills it black itself, a blank frame.
+for blank in "" --blank-first; do
+  # shellcheck disable=SC2086
+  check="$("$probe" startup --settle-ms 0 -- "$build_dir/floor-xlib" --paint-delay-ms 200 $blank)"
+  check_paint="$(sed -n 's/.* paint_ms=\([0-9.]*\).*/\1/p' <<<"$check")"
+  if ! awk -v p="${check_paint:-0}" 'BEGIN { exit !(p >= 200) }'; then
+    what="the server's background fill"
+    [ -z "$blank" ] || what="a black frame"
+    echo "run.sh: self-check failed, $what counted as a paint: $check" >&2
+    exit 1
+  fi
+  log "self-check passed${blank:+ ($blank)}: the delayed fill seen at $check_paint ms"
+done
 
 IFS=',' read -r -a env_list <<<"$envs"
 for e in "${env_list[@]}"; do
@@ -308,7 +385,9 @@ stat() {  # stat ENV NAME FIELD -> "median min max count"
           print m, v[1], v[NR], NR }'
 }
 base_of() {  # the row the ratios are taken to
-  if [ -n "${cmd[ours]:-}" ]; then echo ours; else echo floor-qt; fi
+  if [ -n "${cmd[ours]:-}" ]; then echo ours
+  elif [ -n "${cmd[floor-qt]:-}" ]; then echo floor-qt
+  else echo "${selected[0]}"; fi
 }
 cell() {  # cell ENV NAME FIELD KIND: KIND time (ms with range) or mb or int or kb
   local s m lo hi n b bm ratio=""
@@ -323,7 +402,8 @@ cell() {  # cell ENV NAME FIELD KIND: KIND time (ms with range) or mb or int or 
   case "$4" in
     time) awk -v m="$m" -v lo="$lo" -v hi="$hi" -v r="$ratio" \
       'BEGIN { printf "%.1f [%.1f–%.1f]%s", m, lo, hi, r }' ;;
-    mb) awk -v m="$m" -v r="$ratio" 'BEGIN { printf "%.1f%s", m / 1024, r }' ;;
+    mb) awk -v m="$m" -v lo="$lo" -v hi="$hi" -v r="$ratio" \
+      'BEGIN { printf "%.1f [%.1f–%.1f]%s", m / 1024, lo / 1024, hi / 1024, r }' ;;
     *) awk -v m="$m" -v r="$ratio" 'BEGIN { printf "%d%s", m, r }' ;;
   esac
 }
