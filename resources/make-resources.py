@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-# Writes every generated file of this folder: the program icon (.ico, hicolor PNGs and SVG),
+# Writes every generated file of this folder: the program icon (.ico, hicolor PNGs and SVG, the
+# Windows program's caption icons of every size),
 # the About picture, the Windows resource script and the Linux desktop entry and metainfo.
 # The outputs are committed, so building never needs Python. After changing this script run
 #     /usr/bin/python3 resources/make-resources.py
@@ -134,6 +135,47 @@ def ico_bytes(pixels):
     directory = struct.pack("<HHH", 0, 1, 1) + struct.pack(
         "<BBBBHHII", size, size, 16, 0, 0, 0, len(image), 6 + 16)
     return directory + image
+
+
+# The caption icons of the Windows program: the drawing at the small and large icon sizes of
+# 96, 120, 144 and 192 pixels per inch, and 256 for the shell's largest views.
+CAPTION_ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
+def caption_ico_bytes():
+    """Every size of CAPTION_ICON_SIZES in one icon file, smallest first: 32-bit images with
+    alpha (and the mask that Windows still reads), the 256-pixel one as a PNG, as the icon
+    format has it."""
+    images = []
+    for size in CAPTION_ICON_SIZES:
+        pixels = rasterize_icon(size)
+        if size == 256:
+            images.append((size, png_bytes(pixels)))
+            continue
+        colour = bytearray()
+        mask = bytearray()
+        mask_row_bytes = (size + 31) // 32 * 4
+        for row in reversed(pixels):  # bitmaps are stored bottom-up
+            bits = 0
+            for colour_name in row:
+                if colour_name is None:
+                    colour += b"\0\0\0\0"
+                else:
+                    rgb = PALETTE_RGB[colour_name]
+                    colour += bytes((rgb & 0xFF, (rgb >> 8) & 0xFF, rgb >> 16, 255))
+                bits = (bits << 1) | (colour_name is None)
+            bits <<= mask_row_bytes * 8 - size
+            mask += bits.to_bytes(mask_row_bytes, "big")
+        header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0,
+                             len(colour) + len(mask), 0, 0, 0, 0)
+        images.append((size, header + bytes(colour) + bytes(mask)))
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, image in images:
+        side = size if size < 256 else 0
+        directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return directory + b"".join(image for _, image in images)
 
 
 def png_bytes(pixels):
@@ -467,6 +509,7 @@ def main():
     for size in (48, 64, 128, 256):
         write(f"icons/{size}x{size}/tsifromer.png", png_bytes(rasterize_icon(size)))
     write("icons/scalable/tsifromer.svg", svg_text())
+    write("tsifromer-caption.ico", caption_ico_bytes())
     write("about.jpg", jpeg_bytes(about_image()))
     write("version.rc", version_rc_text())
     write(f"{APP_ID}.desktop", desktop_text())

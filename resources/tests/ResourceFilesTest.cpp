@@ -211,6 +211,133 @@ TEST(ProgramIcon, LargerPngsHaveTheirSizesAndScaleTheSamePicture) {
     }
 }
 
+// The Windows program's caption icons: one file with the drawing at the small and large icon
+// sizes of each density, and 256 pixels for the shell.
+constexpr std::uint32_t kCaptionIconSides[] = {16, 20, 24, 32, 40, 48, 64, 256};
+
+struct CaptionImage {
+    std::uint32_t side = 0;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+std::vector<CaptionImage> CaptionImages(const Bytes& ico) {
+    std::vector<CaptionImage> images;
+    if (ico.size() < 6) return images;
+    for (std::size_t i = 0; i < Le16(ico, 4) && 6 + 16 * (i + 1) <= ico.size(); ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        images.push_back(
+            {ico[entry] == 0 ? 256u : ico[entry], Le32(ico, entry + 12), Le32(ico, entry + 8)});
+    }
+    return images;
+}
+
+// A 32-bit image's pixels as RGBA words, rows top down, and whether its mask lets the screen
+// show through each of them.
+struct CaptionPixels {
+    std::vector<std::uint32_t> rgba;
+    std::vector<bool> masked;
+};
+
+CaptionPixels CaptionPixelsOf(const Bytes& ico, const CaptionImage& image) {
+    const std::uint32_t side = image.side;
+    const std::size_t colour = image.offset + 40;
+    const std::size_t mask = colour + std::size_t{side} * side * 4;
+    const std::size_t maskRow = (side + 31) / 32 * 4;
+    CaptionPixels pixels{std::vector<std::uint32_t>(side * side), std::vector<bool>(side * side)};
+    for (std::uint32_t y = 0; y < side; ++y) {
+        const std::uint32_t stored = side - 1 - y;  // bitmaps run bottom up
+        for (std::uint32_t x = 0; x < side; ++x) {
+            const std::size_t at = colour + (std::size_t{stored} * side + x) * 4;
+            pixels.rgba[y * side + x] = std::uint32_t{ico[at + 2]} << 24 |
+                                        std::uint32_t{ico[at + 1]} << 16 |
+                                        std::uint32_t{ico[at]} << 8 | ico[at + 3];
+            pixels.masked[y * side + x] = (ico[mask + stored * maskRow + x / 8] >> (7 - x % 8)) & 1;
+        }
+    }
+    return pixels;
+}
+
+TEST(CaptionIcons, FileHoldsEveryDensitysSizesWholeAndInOrder) {
+    const Bytes ico = ReadResource("tsifromer-caption.ico");
+    ASSERT_GE(ico.size(), 6u);
+    EXPECT_EQ(Le16(ico, 0), 0) << "reserved";
+    EXPECT_EQ(Le16(ico, 2), 1) << "type: icon";
+    const std::vector<CaptionImage> images = CaptionImages(ico);
+    ASSERT_EQ(images.size(), std::size(kCaptionIconSides));
+    std::size_t next = 6 + 16 * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const CaptionImage& image = images[i];
+        SCOPED_TRACE("image " + std::to_string(image.side));
+        const std::size_t entry = 6 + 16 * i;
+        EXPECT_EQ(image.side, kCaptionIconSides[i]);
+        EXPECT_EQ(ico[entry + 1], ico[entry]) << "square";
+        EXPECT_EQ(ico[entry + 2], 0) << "no palette";
+        EXPECT_EQ(Le16(ico, entry + 4), 1) << "planes";
+        EXPECT_EQ(Le16(ico, entry + 6), 32) << "bit count";
+        EXPECT_EQ(image.offset, next) << "the images follow each other, nothing between";
+        next = image.offset + image.size;
+        ASSERT_LE(next, ico.size());
+        if (image.side == 256) {
+            // The largest is stored as the PNG of that size.
+            const Bytes png = ReadResource("icons/256x256/tsifromer.png");
+            EXPECT_TRUE(std::equal(png.begin(), png.end(), ico.begin() + image.offset,
+                                   ico.begin() + image.offset + image.size) &&
+                        png.size() == image.size);
+            continue;
+        }
+        const std::size_t maskBytes = (image.side + 31) / 32 * 4 * image.side;
+        const std::size_t h = image.offset;
+        EXPECT_EQ(Le32(ico, h), 40u) << "header size";
+        EXPECT_EQ(Le32(ico, h + 4), image.side) << "width";
+        EXPECT_EQ(Le32(ico, h + 8), 2 * image.side) << "height: colour image and mask";
+        EXPECT_EQ(Le16(ico, h + 12), 1) << "planes";
+        EXPECT_EQ(Le16(ico, h + 14), 32) << "bits per pixel";
+        EXPECT_EQ(Le32(ico, h + 16), 0u) << "compression";
+        EXPECT_EQ(image.size, 40 + image.side * image.side * 4 + maskBytes);
+    }
+    EXPECT_EQ(next, ico.size()) << "the last image ends the file";
+}
+
+TEST(CaptionIcons, EverySizeIsTheIconsPictureAndItsMaskIsItsTransparency) {
+    const Bytes ico = ReadResource("tsifromer-caption.ico");
+    const std::vector<CaptionImage> images = CaptionImages(ico);
+    ASSERT_EQ(images.size(), std::size(kCaptionIconSides));
+    for (const CaptionImage& image : images) {
+        if (image.side == 256) continue;
+        SCOPED_TRACE("image " + std::to_string(image.side));
+        ASSERT_LE(image.offset + image.size, ico.size());
+        const CaptionPixels pixels = CaptionPixelsOf(ico, image);
+        int mismatches = 0;
+        for (std::size_t i = 0; i < pixels.rgba.size(); ++i) {
+            const std::uint32_t alpha = pixels.rgba[i] & 0xFF;
+            mismatches += (alpha != 0 && alpha != 0xFF) || pixels.masked[i] != (alpha == 0);
+        }
+        EXPECT_EQ(mismatches, 0) << "alpha only opaque or clear, the mask set where it is clear";
+        // The sizes the other icon files have are the same pixels as they.
+        std::vector<std::uint32_t> expected;
+        if (image.side == 32) {
+            expected = IconPixels(ReadResource("tsifromer.ico"));
+        } else if (image.side == 48 || image.side == 64) {
+#ifdef TSIFROMER_HAVE_ZLIB
+            const std::string name = std::to_string(image.side) + "x" + std::to_string(image.side);
+            const Rgba png = DecodeRgbaPng(ReadResource("icons/" + name + "/tsifromer.png"));
+            for (std::uint32_t y = 0; y < png.height; ++y)
+                for (std::uint32_t x = 0; x < png.width; ++x) expected.push_back(png.At(x, y));
+#endif
+        }
+        if (expected.empty()) continue;
+        ASSERT_EQ(expected.size(), pixels.rgba.size());
+        mismatches = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            // A transparent pixel's colour is never seen; only its alpha counts.
+            const bool clear = (expected[i] & 0xFF) == 0;
+            mismatches += clear ? (pixels.rgba[i] & 0xFF) != 0 : pixels.rgba[i] != expected[i];
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 TEST(AboutPicture, IsBaselineEightBit129By145WithoutChromaSubsampling) {
     const Bytes jpeg = ReadResource("about.jpg");
     ASSERT_GE(jpeg.size(), 4u);
