@@ -1,0 +1,92 @@
+// The application object: its own top-level window, the forms and their bookkeeping, the
+// message loop and its guards, the error box. The window has no size and is never seen, but is
+// shown to the shell, so that it and not the main window carries the task-bar entry while any
+// window of the program is visible: it owns both forms, which have no task-bar buttons of their
+// own, and the error box. It takes what the forms announce (Guards.h, notice) and the system's
+// broadcasts of changed settings.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errors/Faults.h"
+#include "ui/win32/Forms.h"
+
+namespace tsifromer {
+
+class TApplication {
+  public:
+    TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+    ~TApplication();
+
+    // Runs the start-up hook a module may register; this program registers none.
+    void Initialize() {}
+
+    HWND Handle() const { return handle_; }
+    // The title is the text of the application's window: the task-bar entry's.
+    std::string Title() const;
+    void SetTitle(std::string_view title);
+
+    // Creates a form owned by the application's window. The first one created becomes the main
+    // window and gets its native window at once; the reference stays empty if construction
+    // fails.
+    template <class Form>
+    void CreateForm(Form*& reference) {
+        reference = nullptr;
+        reference = new Form(handle_);
+        Adopt(reference);
+    }
+    TForm* MainForm() const { return mainForm_; }
+
+    // Shows the main window in the show state the program was started with and runs the
+    // message loop until Terminate; returns the exit code.
+    int Run();
+    // Ends the message loop; only closing the main window, or the end of the session, does.
+    void Terminate();
+    // The shutdown step: hides every window, then destroys the forms, the last created first.
+    void DestroyForms();
+
+    // Shows the box for a fault (FaultBox) under the program's title.
+    void ShowFaultBox(const Exception& fault);
+    // A message box owned by the application's window and modal to the whole program; returns
+    // the button chosen (box::kIdOk).
+    int ApplicationMessageBox(const std::wstring& text, const std::wstring& caption,
+                              unsigned flags);
+
+  private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Adopt(TForm* form);
+    bool IsForm(HWND window) const;
+    // Minimising the main window minimises the application: every window goes, the task-bar
+    // entry stays; restoring the entry brings back the windows that were visible.
+    void Minimize();
+    void Restored();
+    // Activates the first visible form other than the one given, if any.
+    void ActivateNextForm(const TForm* leaving);
+
+    // The guards' report (Guards.cpp). Inside a catch block: reports the exception being
+    // handled as the fault it stands for.
+    void ReportCurrentException() noexcept;
+    void ReportFault(const Exception& fault);
+
+    HWND handle_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    TForm* mainForm_ = nullptr;
+    std::vector<TForm*> forms_;
+    std::vector<TForm*> hiddenWithApplication_;
+    bool terminated_ = false;
+    UINT taskbarCreated_ = 0;
+    UINT testSeparator_ = 0;
+};
+
+extern TApplication* Application;
+
+}  // namespace tsifromer

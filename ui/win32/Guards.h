@@ -1,0 +1,72 @@
+// The guards: no fault leaves a window procedure (the window guard, Guarded) or a dispatch of
+// the message loop (the loop guard, TApplication::Run) unreported, and a fault outside the loop
+// gets the last-resort report. C++ unwinding must never pass through the system's frames, which
+// have no tables for it: every window procedure of the program runs its body inside the guard.
+//
+// The system's code may leave the x87 control word changed (a DLL that it loads, a driver):
+// every call that creates a native window or shows a message box keeps the word in force.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "errors/Fpu.h"
+
+namespace tsifromer {
+
+// What a window announces to the window that owns it, the application's own: the fault notice
+// is sent from inside the catch block of the window guard, while the exception is still the
+// one being handled.
+namespace notice {
+inline constexpr UINT kFaultCaught = WM_APP + 1;
+// A form was closed and hidden: wParam whether it had been the active window, lParam the form.
+inline constexpr UINT kClosed = WM_APP + 2;
+// Exit was chosen in a form.
+inline constexpr UINT kExitChosen = WM_APP + 3;
+// Minimising a form was asked for: lParam the form.
+inline constexpr UINT kMinimizeChosen = WM_APP + 4;
+}  // namespace notice
+
+template <class Action>
+auto KeepingControlWord(Action&& action) {
+    const std::uint16_t word = fpu::ReadControlWord();
+    struct Restore {
+        std::uint16_t word;
+        ~Restore() {
+            if (fpu::ReadControlWord() != word) {
+                fpu::ClearFlags();
+                fpu::LoadControlWord(word);
+            }
+        }
+    } restore{word};
+    return action();
+}
+
+// The window whose window procedure reports the faults of every window it owns.
+HWND FaultReporter(HWND window);
+
+// The window guard: the body of a window procedure; a fault that leaves it is announced to the
+// reporting window while it is still being handled, and the message counts as handled (0).
+template <class Body>
+LRESULT Guarded(HWND window, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        const HWND reporter = FaultReporter(window);
+        if (reporter != nullptr) SendMessageW(reporter, notice::kFaultCaught, 0, 0);
+        return 0;
+    }
+}
+
+// The last resort for a fault outside the message loop, inside a catch block: the
+// "Application Error" box, owned by no window.
+void ReportFaultOutsideLoop() noexcept;
+// The same for a structured exception that nothing handled; ends the program with exit code 1.
+void InstallLastResortFilter();
+
+// The program's file name, without its folder (UTF-8).
+std::string ProgramFileName();
+
+}  // namespace tsifromer

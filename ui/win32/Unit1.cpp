@@ -1,0 +1,47 @@
+#include "ui/win32/Unit1.h"
+
+#include "ui/win32/Unit2.h"
+
+namespace tsifromer {
+
+TForm1* Form1 = nullptr;
+CalculatorState Calculator;
+
+TForm1::TForm1(HWND owner)
+    : TForm(owner, L"TForm1", layout::kForm1, layout::Form1ControlsExtent()),
+      MainMenu1(layout::kForm1Menu) {
+    menuBar_ = MainMenu1.Bar();
+}
+
+void TForm1::CreateControls() {
+    MainMenu1.GivenToWindow();
+    // The label, the display, then the buttons: the order of creation is the tab order.
+    const HWND label = AddControl(LabelOf(layout::kDisplay));
+    LabeledEdit1.Attach(AddControl(FieldOf(layout::kDisplay)), label);
+    int id = kFirstButtonId;
+    for (const layout::ButtonRow& row : layout::kForm1Buttons)
+        MakeKeypadButton(AddControl(ControlOf(row, id++)));
+}
+
+void TForm1::Run(const layout::Handler& handler) {
+    layout::Perform(handler.command, Calculator, LabeledEdit1, *this);
+}
+
+void TForm1::Changed(int id) {
+    if (id == kDisplayId && !LabeledEdit1.Replacing()) DisplayEdited(Calculator);
+}
+
+void TForm1::MenuCommand(WPARAM command) {
+    const layout::MenuRow* row = MainMenu1.RowOfCommand(command);
+    if (row != nullptr && row->handler != nullptr) Run(*row->handler);
+}
+
+LRESULT TForm1::MenuChar(HMENU menu, wchar_t typed) {
+    return MainMenu1.ChooseByLetter(menu, typed);
+}
+
+void TForm1::About() {
+    Form2->Show();
+}
+
+}  // namespace tsifromer

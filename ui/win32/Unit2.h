@@ -1,0 +1,36 @@
+// The About window: heading, version, developer and tester, a picture, and "ОК", which hides
+// the window. It is shown non-modally and kept when closed, so that it can be shown again.
+#pragma once
+
+#include "ui/model/Layout.h"
+#include "ui/win32/Forms.h"
+
+namespace tsifromer {
+
+class TForm2 : public TForm {
+  public:
+    explicit TForm2(HWND owner);
+    ~TForm2() override;
+
+    void Button1Click() { Run(layout::form2::Button1Click); }
+    // This is the About window: it shows itself.
+    void About() override;
+
+    HWND Image1 = nullptr;
+    HWND Button1 = nullptr;
+
+  protected:
+    void CreateControls() override;
+    // The window has no display: its table gives it window commands only.
+    void Run(const layout::Handler& handler) override;
+    // The picture, decoded for the window's density.
+    void LaidOut() override;
+
+  private:
+    HBITMAP picture_ = nullptr;
+    int pictureDpi_ = 0;
+};
+
+extern TForm2* Form2;
+
+}  // namespace tsifromer
