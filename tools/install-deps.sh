@@ -19,6 +19,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(xclip)
   # The 32-bit Windows cross build and Wine to run its tests (wine32 is an i386 package).
   packages+=(g++-mingw-w64-i686-posix wine wine32)
+  # The Windows installer (makensis), built and tested with the win32 build.
+  packages+=(nsis)
   need_i386=1
 fi
 
