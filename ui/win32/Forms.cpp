@@ -7,6 +7,7 @@
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Guards.h"
 #include "ui/win32/Pictures.h"
+#include "ui/win32/ResourceIds.h"
 #include "ui/win32/TestHooks.h"
 #include "ui/win32/Text.h"
 
@@ -363,8 +364,8 @@ void TForm::Scroll(int bar, WORD request) {
 
 void TForm::ApplyIcons() {
     // The caption icons at the window's density, from the drawings of every size.
-    const HICON small = IconAt(L"CAPTIONICON", SystemMetricAt(SM_CXSMICON, dpi_));
-    const HICON big = IconAt(L"CAPTIONICON", SystemMetricAt(SM_CXICON, dpi_));
+    const HICON small = IconAt(MAKEINTRESOURCEW(IDI_CAPTION), SystemMetricAt(SM_CXSMICON, dpi_));
+    const HICON big = IconAt(MAKEINTRESOURCEW(IDI_CAPTION), SystemMetricAt(SM_CXICON, dpi_));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
