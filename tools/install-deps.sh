@@ -18,7 +18,9 @@ if [ "${1:-}" = "--tests" ]; then
   # The key-to-repaint benchmark on Xvfb: its paste comes from another X client.
   packages+=(xclip)
   # The 32-bit Windows cross build and Wine to run its tests (wine32 is an i386 package).
-  packages+=(g++-mingw-w64-i686-posix wine wine32)
+  # fonts-wine: the faces the windows name ("MS Sans Serif") and the caption buttons' Marlett,
+  # which Wine recommends and --no-install-recommends leaves out.
+  packages+=(g++-mingw-w64-i686-posix wine wine32 fonts-wine)
   # The Windows installer (makensis), built and tested with the win32 build.
   packages+=(nsis)
   need_i386=1
