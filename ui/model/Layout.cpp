@@ -116,6 +116,13 @@ Rect StoredBeside(const Rect& placedLeft, const Rect& stored) {
     return {placedLeft.Right(), placedLeft.top, stored.width, stored.height};
 }
 
+Rect MovedToMonitor(const Rect& outer, const Rect& fromMonitor, const Rect& toMonitor,
+                    const Rect& toAvailable) {
+    const Rect offset{toMonitor.left + outer.left - fromMonitor.left,
+                      toMonitor.top + outer.top - fromMonitor.top, outer.width, outer.height};
+    return PlaceOnScreen({offset, 1.0, toAvailable});
+}
+
 std::string ScaleFactorProblem(std::string_view text) {
     // As the toolkit reads it: blanks around the number, and a sign, allowed.
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

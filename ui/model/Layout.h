@@ -190,6 +190,13 @@ Rect PlaceOnScreen(const Placement& placement);
 // level: the About window's against the main window as placed (756,310 at scale 1).
 Rect StoredBeside(const Rect& placedLeft, const Rect& stored);
 
+// Where a hidden window goes when it is shown again while the active window lies on another
+// monitor: onto that monitor, at the offset from its top-left corner that it had from its own
+// monitor's, its size unchanged, and moved back just far enough to be whole within the area
+// there that windows may cover (as PlaceOnScreen keeps it).
+Rect MovedToMonitor(const Rect& outer, const Rect& fromMonitor, const Rect& toMonitor,
+                    const Rect& toAvailable);
+
 // Why a screen scale factor that a user set (its text, as in QT_SCALE_FACTOR) cannot be right,
 // or empty when it can: a number from kLeastScale to kGreatestScale. Below them the windows
 // shrink to a few pixels or to none, above them they are far larger than any screen; an empty

@@ -49,6 +49,43 @@ TEST(WindowPlacement, AboutWindowIsStoredAgainstTheMainWindow) {
     EXPECT_EQ(StoredBeside(kForm1.outer, kForm2.outer), kForm2.outer);
 }
 
+struct MonitorMove {
+    std::string_view what;
+    Rect outer;
+    Rect from;
+    Rect to;
+    Rect toAvailable;
+    Rect moved;
+};
+
+// A window shown again on the active window's monitor: the same offset from the monitor's
+// top-left corner, the same size, whole within the area there.
+TEST(WindowPlacement, WindowShownAgainMovesToTheActiveWindowsMonitorAtItsOffset) {
+    constexpr Rect kPrimary{0, 0, 1920, 1080};
+    constexpr Rect kPrimaryWork{0, 0, 1920, 1040};  // a task bar along the bottom
+    constexpr Rect kRight{1920, 0, 1280, 1024};
+    constexpr Rect kLeft{-1280, 0, 1280, 1024};
+    constexpr Rect kAbove{0, -900, 1600, 900};
+    const MonitorMove cases[] = {
+        // clang-format off
+        {"to the right",            {756, 310, 281, 280},    kPrimary, kRight,   kRight,       {2676, 310, 281, 280}},
+        {"and back",                {2676, 310, 281, 280},   kRight,   kPrimary, kPrimaryWork, {756, 310, 281, 280}},
+        {"to the left",             {756, 310, 281, 280},    kPrimary, kLeft,    kLeft,        {-524, 310, 281, 280}},
+        {"above",                   {756, 310, 281, 280},    kPrimary, kAbove,   kAbove,       {756, -590, 281, 280}},
+        {"past the right edge",     {1700, 310, 281, 280},   kPrimary, kRight,   kRight,       {2919, 310, 281, 280}},
+        {"past the bottom edge",    {756, 900, 281, 280},    kPrimary, kRight,   kRight,       {2676, 744, 281, 280}},
+        {"onto the task bar",       {2676, 900, 281, 280},   kRight,   kPrimary, kPrimaryWork, {756, 760, 281, 280}},
+        // The top-left corner stays in the area too: a dock along the left edge.
+        {"beside a dock",           {10, 310, 281, 280},     kPrimary, kRight,   {1984, 0, 1216, 1024}, {1984, 310, 281, 280}},
+        {"larger than the monitor", {100, 100, 1500, 1100},  kPrimary, kRight,   kRight,       {1920, 0, 1500, 1100}},
+        // clang-format on
+    };
+    for (const MonitorMove& c : cases) {
+        SCOPED_TRACE(std::string(c.what));
+        EXPECT_EQ(MovedToMonitor(c.outer, c.from, c.to, c.toAvailable), c.moved);
+    }
+}
+
 TEST(ScaleFactor, ImpossibleFactorsAreNamed) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"1", ""},
