@@ -48,11 +48,15 @@ TApplication::TApplication() {
     });
     if (created == nullptr) throw std::runtime_error("CreateWindowExW failed for the application");
     handle_ = created;
-    // Its window menu keeps Restore, Minimize and Close.
+    // Its window menu keeps Restore, Minimize and Close, with a separator before Close;
+    // whatever else the system puts there goes (Wine adds an item and a separator of its own).
     if (const HMENU menu = GetSystemMenu(handle_, FALSE)) {
-        DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
-        DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
-        DeleteMenu(menu, SC_MOVE, MF_BYCOMMAND);
+        for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+            const UINT command = GetMenuItemID(menu, i);
+            if (command != SC_RESTORE && command != SC_MINIMIZE && command != SC_CLOSE)
+                DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        }
+        InsertMenuW(menu, SC_CLOSE, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
     }
     // MAINICON for the task-bar entry, at the system's sizes.
     const int dpi = SystemDpi();
@@ -278,7 +282,8 @@ LRESULT TApplication::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return SetSeparatorForTests(static_cast<char>(wParam)) ? 1 : 0;
             break;
     }
-    return DefWindowProcW(handle_, message, wParam, lParam);
+    // The window menu of the task-bar entry is a window the system makes.
+    return KeepingControlWord([&] { return DefWindowProcW(handle_, message, wParam, lParam); });
 }
 
 }  // namespace tsifromer

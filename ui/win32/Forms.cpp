@@ -374,10 +374,37 @@ void TForm::ApplyIcons() {
     bigIcon_ = big;
 }
 
+void TForm::MoveToMonitorOf(HWND active) {
+    // The application's own window, never seen, stands on no monitor of the user's choosing.
+    if (active == nullptr || active == handle_ || active == owner_ || !IsWindowVisible(active))
+        return;
+    const HMONITOR from = MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST);
+    const HMONITOR to = MonitorFromWindow(active, MONITOR_DEFAULTTONEAREST);
+    if (from == nullptr || to == nullptr || from == to) return;
+    MONITORINFO fromInfo{};
+    fromInfo.cbSize = sizeof fromInfo;
+    MONITORINFO toInfo{};
+    toInfo.cbSize = sizeof toInfo;
+    RECT outer{};
+    if (!GetMonitorInfoW(from, &fromInfo) || !GetMonitorInfoW(to, &toInfo) ||
+        !GetWindowRect(handle_, &outer))
+        return;
+    const layout::Rect moved =
+        layout::MovedToMonitor(LayoutRect(outer), LayoutRect(fromInfo.rcMonitor),
+                               LayoutRect(toInfo.rcMonitor), LayoutRect(toInfo.rcWork));
+    SetWindowPos(handle_, nullptr, moved.left, moved.top, moved.width, moved.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TForm::Show(int showCommand) {
+    // The active window before this one takes the activation.
+    const HWND active = Visible() ? nullptr : GetActiveWindow();
     CreateNativeWindow();
+    // A minimised window's rectangle is its icon's: it moves once restored.
+    const bool iconic = IsIconic(handle_);
+    if (!iconic) MoveToMonitorOf(active);
     KeepingControlWord([&] {
-        if (IsIconic(handle_))
+        if (iconic)
             ShowWindow(handle_, SW_RESTORE);
         else
             ShowWindow(handle_, showCommand);
@@ -385,6 +412,7 @@ void TForm::Show(int showCommand) {
         SetForegroundWindow(handle_);
         return SetActiveWindow(handle_);
     });
+    if (iconic) MoveToMonitorOf(active);
 }
 
 bool TForm::Visible() const {
@@ -526,10 +554,15 @@ LRESULT TForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(handle_, nullptr, TRUE);
             return 0;
         }
+        case WM_QUERYENDSESSION:
+            // No window asks before closing: the session may always end.
+            return TRUE;
         default:
             break;
     }
-    return DefWindowProcW(handle_, message, wParam, lParam);
+    // The system makes windows of its own in the default handling: the menus' and the window
+    // menu's, opened from the menu bar, the caption or the keyboard.
+    return KeepingControlWord([&] { return DefWindowProcW(handle_, message, wParam, lParam); });
 }
 
 }  // namespace tsifromer

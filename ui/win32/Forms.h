@@ -65,7 +65,8 @@ class TForm : public layout::WindowActions {
     void CreateNativeWindow();
 
     // Makes the window visible (restored if minimised), raises it and activates it; does not
-    // wait for it to close.
+    // wait for it to close. A hidden window comes onto the monitor of the program's active
+    // window if that lies on another one.
     void Show(int showCommand = SW_SHOWNORMAL);
     bool Visible() const;
 
@@ -127,6 +128,9 @@ class TForm : public layout::WindowActions {
     void Scroll(int bar, WORD request);
     // The outer rectangle the window opens with at its density.
     layout::Rect OpeningPlace() const;
+    // Onto the active window's monitor when that is another one, at the same offset from the
+    // monitor's top-left corner (layout::MovedToMonitor).
+    void MoveToMonitorOf(HWND active);
     void ApplyIcons();
 
     HWND owner_;

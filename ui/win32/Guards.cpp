@@ -30,11 +30,16 @@ std::string FileNameOf(const wchar_t* path) {
 }
 
 // The top-level windows of this thread that are visible and take input: the ones a box modal
-// to the whole program disables while it is shown.
-BOOL CALLBACK NoteEnabledWindow(HWND window, LPARAM windows) {
-    if (IsWindowVisible(window) && IsWindowEnabled(window))
-        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-    return TRUE;
+// to the whole program disables while it is shown. Called by the system: no exception may
+// leave it, so without memory for the list the rest are left as they are.
+BOOL CALLBACK NoteEnabledWindow(HWND window, LPARAM windows) noexcept {
+    try {
+        if (IsWindowVisible(window) && IsWindowEnabled(window))
+            reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // have no tables for it: every window procedure of the program runs its body inside the guard.
 //
 // The system's code may leave the x87 control word changed (a DLL that it loads, a driver):
-// every call that creates a native window or shows a message box keeps the word in force.
+// every call that creates a native window or shows a message box keeps the word in force, and
+// so does the default handling of the windows' messages, in which the system makes windows of
+// its own (the menus').
 #pragma once
 
 #include <windows.h>
