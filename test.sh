@@ -23,6 +23,11 @@ mkdir -p "$WINEPREFIX"
 wineserver -p  # before anything else starts one that would end when idle
 trap 'wineserver -k || true' EXIT
 wineboot --init >/dev/null 2>&1
+# Booting a prefix beside a persistent server leaves two service managers, and every program
+# that uses COM then waits 10 s for one of them: boot it again under a new server.
+wineserver -k
+wineserver -p
+wineboot >/dev/null 2>&1
 
 for preset in release asan clang win32; do
   echo "== $preset: build"
