@@ -100,6 +100,23 @@ QPoint MoveTo(QWidget& window, const ScreenPlace& place, layout::Size stored) {
     return window.pos();
 }
 
+// The screen that holds the most of a window's frame, as the system reckons a window's monitor;
+// for a window on none, the one the toolkit gave it.
+QScreen* ScreenOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    QScreen* most = nullptr;
+    qint64 mostArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry() & frame;
+        const qint64 area = qint64{common.width()} * common.height();
+        if (area > mostArea) {
+            most = screen;
+            mostArea = area;
+        }
+    }
+    return most != nullptr ? most : window.screen();
+}
+
 }  // namespace
 
 QString TextOf(std::string_view text) {
@@ -216,8 +233,30 @@ void TForm::FinishLayout() {
                           std::max(controlsExtent_.height, controls.bottom() + 1));
 }
 
+void TForm::MoveToScreenOf(const QWidget* active) {
+    if (active == nullptr || active == this || !active->isVisible()) return;
+    QScreen* from = ScreenOf(*this);
+    QScreen* to = ScreenOf(*active);
+    if (from == nullptr || to == nullptr || from == to) return;
+    // In the screens' own pixels, as every place of a window is; its size is the toolkit's,
+    // which the other screen's scale makes its own.
+    const QRect frame = frameGeometry();
+    const layout::Rect outer = InScreenPixels(frame, *from);
+    const double scale = to->devicePixelRatio();
+    const layout::Rect moved = layout::MovedToMonitor(
+        {outer.left, outer.top, static_cast<int>(std::lround(frame.width() * scale)),
+         static_cast<int>(std::lround(frame.height() * scale))},
+        InScreenPixels(from->geometry(), *from), InScreenPixels(to->geometry(), *to),
+        InScreenPixels(to->availableGeometry(), *to));
+    place_ = MoveTo(*this, {moved, to}, {frame.width(), frame.height()});
+}
+
 void TForm::Show() {
+    // The active window before this one takes the activation.
+    const QWidget* active = isVisible() ? nullptr : QApplication::activeWindow();
+    // A minimised window is restored first, and moved from the place it is restored to.
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    MoveToScreenOf(active);
     show();
     raise();
     activateWindow();

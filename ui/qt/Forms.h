@@ -48,7 +48,8 @@ class TForm : public QMainWindow, public layout::WindowActions {
     QWidget* Canvas() const { return canvas_; }
     QScrollArea* ScrollArea() const { return scrollArea_; }
 
-    // Makes the window visible, raises it and activates it; does not wait for it to close.
+    // Makes the window visible, raises it and activates it; does not wait for it to close. A
+    // hidden window comes onto the screen of the window that was active, when that is another.
     void Show();
 
     void CreateNativeWindow();
@@ -91,6 +92,10 @@ class TForm : public QMainWindow, public layout::WindowActions {
 
   private:
     void FitOuterSizeToFrame();
+    // Onto the active window's screen, at the offset from its corner that this window has from
+    // its own screen's, moved back just far enough to be whole there; on the same screen, or
+    // with no other window active and visible, it stays where it is.
+    void MoveToScreenOf(const QWidget* active);
 
     layout::Rect outer_;
     layout::FontSpec font_;

@@ -1,10 +1,15 @@
 // Where the windows open on the screen the test runs on: whole within its available area at
 // every size and density, the main window at its stored place in the screen's own pixels where
 // that leaves it whole, and the About window against its right edge. Run on screens of several
-// sizes and densities, with and without a window manager, by name.
+// sizes and densities, with and without a window manager, by name; and on two screens, where a
+// hidden window shown again comes onto the active window's screen.
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <optional>
+#include <ostream>
+#include <utility>
 
 #include "ui/model/Layout.h"
 #include "ui/qt/tests/OpenWindows.h"
@@ -98,6 +103,66 @@ TEST_F(Placement, AboutWindowOpensAgainstTheMainWindowsRightEdge) {
         EXPECT_EQ(about.right(), available.right());
     }
 }
+
+// How the user left the About window before choosing About again from the main window, on the
+// other screen.
+struct ShownAgain {
+    const char* name;
+    std::optional<QPoint> movedTo;  // where the user moved it on the first screen, if anywhere
+    enum { Closed, MinimisedThenClosed, LeftOpen } left;
+    std::pair<int, int> frameCorner;  // where its frame's corner is once shown again
+};
+
+void PrintTo(const ShownAgain& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Run alone on the offscreen platform with two screens: 1920 x 1080 at 0,0, and to its right a
+// smaller one, lower down, 1280 x 1024 at 1920,200.
+class PlacementOnTwoScreens : public OpenWindows, public ::testing::WithParamInterface<ShownAgain> {
+  protected:
+    void SetUp() override {
+        if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "needs two screens";
+        OpenWindows::SetUp();
+    }
+};
+
+TEST_P(PlacementOnTwoScreens, HiddenAboutComesWholeOntoTheActiveWindowsScreen) {
+    const ShownAgain& c = GetParam();
+    QScreen* second = QGuiApplication::screens().at(1);
+    ASSERT_EQ(second->geometry(), QRect(1920, 200, 1280, 1024)) << "not the two screens above";
+    ShowAbout();
+    if (c.movedTo) Form2->move(*c.movedTo);
+    if (c.left == ShownAgain::MinimisedThenClosed) Form2->showMinimized();
+    if (c.left != ShownAgain::LeftOpen) Form2->close();
+    ASSERT_EQ(Form2->isVisible(), c.left == ShownAgain::LeftOpen);
+
+    Form1->move(second->geometry().topLeft() + QPoint(100, 100));
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    ShowAbout();
+    EXPECT_FALSE(Form2->isMinimized());
+    const QRect frame = Form2->frameGeometry();
+    EXPECT_EQ(std::pair(frame.x(), frame.y()), c.frameCorner);
+    EXPECT_EQ(std::pair(frame.width(), frame.height()),
+              std::pair(layout::kForm2.outer.width, layout::kForm2.outer.height));
+    if (c.left != ShownAgain::LeftOpen) {
+        EXPECT_TRUE(second->availableGeometry().contains(frame));
+        EXPECT_EQ(Form2->screen(), second);
+    }
+}
+
+// The About window opens at 756,310; its offset from the second screen's corner is kept, and
+// where that would take it past the screen's right and bottom edges it is moved back to them.
+INSTANTIATE_TEST_SUITE_P(
+    AboutShownAgain, PlacementOnTwoScreens,
+    ::testing::Values(
+        ShownAgain{"ClosedWhereItOpened", std::nullopt, ShownAgain::Closed, {2676, 510}},
+        ShownAgain{"ClosedNearTheCorner", QPoint(1500, 780), ShownAgain::Closed, {2919, 944}},
+        ShownAgain{
+            "MinimisedThenClosed", std::nullopt, ShownAgain::MinimisedThenClosed, {2676, 510}},
+        ShownAgain{"LeftOpenStaysWhereItIs", std::nullopt, ShownAgain::LeftOpen, {756, 310}}),
+    [](const ::testing::TestParamInfo<ShownAgain>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tsifromer::testing
