@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "errors/Faults.h"
+#include "errors/Fpu.h"
 
 namespace tsifromer {
 
@@ -55,5 +56,18 @@ std::string LastResortText(std::string_view className, std::string_view moduleNa
 // task-modal, with the error icon.
 MessageBoxRequest LastResortBox(const CaughtFault& fault, std::string_view moduleName,
                                 std::uintptr_t moduleOffset);
+
+// What every guard's catch block does: hands `report` the fault in flight, or for a foreign
+// exception a plain Exception with its message, after a fault of the processor or the system
+// has reset the unit, so that nothing runs on a faulted one. Only inside a catch block.
+template <typename Report>
+void ReportFaultInFlight(Report&& report) {
+    const CaughtFault caught = FaultInFlight();
+    if (dynamic_cast<const EExternal*>(caught.fault) != nullptr) ResetFpu();
+    if (caught.fault != nullptr)
+        report(*caught.fault);
+    else
+        report(Exception(std::string(caught.message)));
+}
 
 }  // namespace tsifromer

@@ -37,14 +37,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ReportCurrentException() noexcept {
     try {
-        const CaughtFault caught = FaultInFlight();
-        // A fault of the processor or the system: the unit starts clean again before anything
-        // else runs.
-        if (dynamic_cast<const EExternal*>(caught.fault) != nullptr) ResetFpu();
-        if (caught.fault != nullptr)
-            ReportFault(*caught.fault);
-        else
-            ReportFault(Exception(std::string(caught.message)));
+        ReportFaultInFlight([this](const Exception& fault) { ReportFault(fault); });
     } catch (...) {
         // The report itself failed (no memory even for the box): the loop carries on.
     }
