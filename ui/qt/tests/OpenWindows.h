@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Calculator.h"
+#include "tests/support/WindowKeys.h"
 #include "ui/model/Layout.h"
 #include "ui/qt/Application.h"
 #include "ui/qt/Unit1.h"
@@ -37,35 +38,9 @@ inline QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The button of the main window with this caption, and the key it presses.
-inline const layout::ButtonRow& ButtonRowWithCaption(std::string_view caption) {
-    for (const layout::ButtonRow& row : layout::kForm1Buttons)
-        if (row.caption == caption) return row;
-    ADD_FAILURE() << "no button " << caption;
-    return layout::kForm1Buttons.front();
-}
-
+// The key a button of the main window presses.
 inline Key KeyOf(const layout::ButtonRow& row) {
     return row.handler->command.key;
-}
-
-// Keys written as the buttons' captions separated by blanks ("с" is the Cyrillic clear key);
-// "[TEXT]" is the user typing TEXT over the display.
-inline std::vector<std::string> Tokens(std::string_view keys) {
-    std::vector<std::string> tokens;
-    std::size_t i = 0;
-    while (i < keys.size()) {
-        if (keys[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::size_t end = keys[i] == '[' ? keys.find(']', i) : keys.find(' ', i);
-        if (end != std::string_view::npos && keys[i] == '[') ++end;
-        if (end == std::string_view::npos) end = keys.size();
-        tokens.emplace_back(keys.substr(i, end - i));
-        i = end;
-    }
-    return tokens;
 }
 
 class OpenWindows : public ::testing::Test {

@@ -9,30 +9,6 @@
 
 namespace tsifromer::testing {
 
-std::vector<std::string> Tokens(std::string_view keys) {
-    std::vector<std::string> tokens;
-    std::size_t i = 0;
-    while (i < keys.size()) {
-        if (keys[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::size_t end = keys[i] == '[' ? keys.find(']', i) : keys.find(' ', i);
-        if (end != std::string_view::npos && keys[i] == '[') ++end;
-        if (end == std::string_view::npos) end = keys.size();
-        tokens.emplace_back(keys.substr(i, end - i));
-        i = end;
-    }
-    return tokens;
-}
-
-const layout::ButtonRow& ButtonRowWithCaption(std::string_view caption) {
-    for (const layout::ButtonRow& row : layout::kForm1Buttons)
-        if (row.caption == caption) return row;
-    ADD_FAILURE() << "no button " << caption;
-    return layout::kForm1Buttons.front();
-}
-
 int MenuCommand(std::string_view itemName) {
     for (std::size_t i = 0; i < layout::kForm1Menu.size(); ++i)
         if (layout::kForm1Menu[i].name == itemName) return kFirstMenuCommand + static_cast<int>(i);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Calculator.h"
+#include "tests/support/WindowKeys.h"
 #include "ui/model/Layout.h"
 #include "ui/win32/tests/RunningProgram.h"
 
@@ -28,9 +29,6 @@ inline constexpr int kFirstLabelId = 1100;
 inline constexpr int kImageId = 1200;
 inline constexpr int kFirstMenuCommand = 2000;  // each menu item by its row's index
 
-std::vector<std::string> Tokens(std::string_view keys);
-// The main window's button row with this caption.
-const layout::ButtonRow& ButtonRowWithCaption(std::string_view caption);
 // The command identifier of the menu item of this name ("N12").
 int MenuCommand(std::string_view itemName);
 
