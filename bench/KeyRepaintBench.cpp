@@ -48,10 +48,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -325,7 +327,13 @@ int RunCase(const Options& o, char** argv) {
     }
 
     const double cpuBefore = CpuSeconds(), wallBefore = NowMs();
-    QTest::qWait(static_cast<int>(o.idleS * 1000));
+    {
+        // The window's own event loop, as a user's session runs it: QTest::qWait would poll
+        // every 10 ms and count its own wake-ups as the window's.
+        QEventLoop idle;
+        QTimer::singleShot(static_cast<int>(o.idleS * 1000), &idle, &QEventLoop::quit);
+        idle.exec();
+    }
     const double wall = (NowMs() - wallBefore) / 1000;
     Say("idle_cpu_pct %.2f", 100 * (CpuSeconds() - cpuBefore) / wall);
 
