@@ -287,14 +287,21 @@ TEST_F(NativeWindows, AltAndALetterChooseMenuItems) {
     const auto type = [&](wchar_t menu, wchar_t item) -> ::testing::AssertionResult {
         // The focus comes a moment after the activation.
         HWND focus = nullptr;
-        if (!WaitFor([&] {
-                focus = ThreadInfo().hwndFocus;
-                return focus == calculator->form1 || IsChild(calculator->form1, focus);
-            }))
-            return ::testing::AssertionFailure() << "the focus is not in the main window";
-        PostMessageW(focus, WM_SYSCHAR, menu, 1 | (KF_ALTDOWN << 16));
-        if (!WaitFor([&] { return openMenus() > 0; }))
-            return ::testing::AssertionFailure() << "no menu opened";
+        const auto focusInMainWindow = [&] {
+            focus = ThreadInfo().hwndFocus;
+            return focus == calculator->form1 || IsChild(calculator->form1, focus);
+        };
+        // Wine with no window manager completes an activation a moment after it was asked
+        // for, and one that lands after the menu opened closes it again, choosing nothing:
+        // Alt+letter is given again then, as a user would press it again.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (!WaitFor(focusInMainWindow))
+                return ::testing::AssertionFailure() << "the focus is not in the main window";
+            PostMessageW(focus, WM_SYSCHAR, menu, 1 | (KF_ALTDOWN << 16));
+            opened = WaitFor([&] { return openMenus() > 0; }, 7000);
+        }
+        if (!opened) return ::testing::AssertionFailure() << "no menu opened";
         PostMessageW(focus, WM_CHAR, item, 1);
         if (!WaitFor([&] { return openMenus() == 0; }))
             return ::testing::AssertionFailure() << "the menu stayed open";
