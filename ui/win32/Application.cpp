@@ -10,6 +10,7 @@
 #include "ui/win32/Pictures.h"
 #include "ui/win32/TestHooks.h"
 #include "ui/win32/Text.h"
+#include "ui/win32/WindowObject.h"
 
 namespace tsifromer {
 
@@ -183,24 +184,8 @@ void TApplication::ActivateNextForm(const TForm* leaving) {
 
 LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                                LPARAM lParam) {
-    return Guarded(window, [&]() -> LRESULT {
-        auto* application =
-            reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (application == nullptr && message == WM_NCCREATE) {
-            application = static_cast<TApplication*>(
-                reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(application));
-            application->handle_ = window;
-        }
-        if (application == nullptr || message == WM_NCDESTROY) {
-            if (application != nullptr) {
-                SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-                application->handle_ = nullptr;
-            }
-            return DefWindowProcW(window, message, wParam, lParam);
-        }
-        return application->Handle(message, wParam, lParam);
-    });
+    return Guarded(window,
+                   [&] { return DispatchToObject<TApplication>(window, message, wParam, lParam); });
 }
 
 LRESULT TApplication::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

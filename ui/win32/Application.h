@@ -62,6 +62,8 @@ class TApplication {
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    template <class Object>
+    friend LRESULT DispatchToObject(HWND, UINT, WPARAM, LPARAM);
     void Adopt(TForm* form);
     bool IsForm(HWND window) const;
     // Minimising the main window minimises the application: every window goes, the task-bar

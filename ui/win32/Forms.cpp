@@ -10,6 +10,7 @@
 #include "ui/win32/ResourceIds.h"
 #include "ui/win32/TestHooks.h"
 #include "ui/win32/Text.h"
+#include "ui/win32/WindowObject.h"
 
 namespace tsifromer {
 
@@ -428,21 +429,8 @@ void TForm::CloseWindow() {
 }
 
 LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return Guarded(window, [&]() -> LRESULT {
-        auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (form == nullptr && message == WM_NCCREATE) {
-            form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-            form->handle_ = window;
-        }
-        if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-        if (message == WM_NCDESTROY) {
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            form->handle_ = nullptr;
-            return DefWindowProcW(window, message, wParam, lParam);
-        }
-        return form->Handle(message, wParam, lParam);
-    });
+    return Guarded(window,
+                   [&] { return DispatchToObject<TForm>(window, message, wParam, lParam); });
 }
 
 LRESULT TForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -116,6 +116,8 @@ class TForm : public layout::WindowActions {
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    template <class Object>
+    friend LRESULT DispatchToObject(HWND, UINT, WPARAM, LPARAM);
     const Control* ControlWithHandle(HWND handle) const;
     const Control* ControlWithId(int id) const;
     HFONT FontFor(const layout::FontSpec& spec);
