@@ -75,4 +75,21 @@ void ResetFpu();
 // loads its running form (conditions stay masked).
 void SetFpuControlWord(std::uint16_t word);
 
+// Runs a call into the system (creating a window, a message box, the default handling of a
+// message), which may leave the control word changed, and puts back the word in force before
+// it, flags cleared first, however the call ends, by a return or an exception.
+template <class Action>
+decltype(auto) KeepingControlWord(Action&& action) {
+    struct Restore {
+        std::uint16_t word;
+        ~Restore() {
+            if (fpu::ReadControlWord() != word) {
+                fpu::ClearFlags();
+                fpu::LoadControlWord(word);
+            }
+        }
+    } restore{fpu::ReadControlWord()};
+    return action();
+}
+
 }  // namespace tsifromer

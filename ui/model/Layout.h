@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ui/model/Commands.h"
+#include "ui/model/Handlers.h"
 
 namespace tsifromer::layout {
 
@@ -65,38 +66,6 @@ inline constexpr FontSpec kUnderlinedFont{
 
 enum class Cursor { Arrow, IBeam, HandPoint };
 
-// The handlers: every control and menu item runs one, and each performs the one command of its
-// row. A window layer's handlers of these names perform what these rows give them.
-namespace form1 {
-inline constexpr Handler Button1Click{"Button1Click", Press(Key::Digit7)};
-inline constexpr Handler Button2Click{"Button2Click", Press(Key::Digit8)};
-inline constexpr Handler Button3Click{"Button3Click", Press(Key::Digit9)};
-inline constexpr Handler Button4Click{"Button4Click", Press(Key::Digit4)};
-inline constexpr Handler Button5Click{"Button5Click", Press(Key::Digit5)};
-inline constexpr Handler Button6Click{"Button6Click", Press(Key::Digit6)};
-inline constexpr Handler Button7Click{"Button7Click", Press(Key::Digit1)};
-inline constexpr Handler Button8Click{"Button8Click", Press(Key::Digit2)};
-inline constexpr Handler Button9Click{"Button9Click", Press(Key::Digit3)};
-inline constexpr Handler Button10Click{"Button10Click", Press(Key::Digit0)};
-inline constexpr Handler Button11Click{"Button11Click", Press(Key::Clear)};
-inline constexpr Handler Button12Click{"Button12Click", Press(Key::Add)};
-inline constexpr Handler Button13Click{"Button13Click", Press(Key::Subtract)};
-inline constexpr Handler Button14Click{"Button14Click", Press(Key::Multiply)};
-inline constexpr Handler Button15Click{"Button15Click", Press(Key::Divide)};
-inline constexpr Handler Button16Click{"Button16Click", Press(Key::Sqr)};
-inline constexpr Handler Button17Click{"Button17Click", Press(Key::Sqrt)};
-inline constexpr Handler Button18Click{"Button18Click", Press(Key::Decimal)};
-inline constexpr Handler Button19Click{"Button19Click", Press(Key::Sin)};
-inline constexpr Handler Button21Click{"Button21Click", Press(Key::Equals)};
-inline constexpr Handler Button22Click{"Button22Click", Press(Key::Cos)};
-inline constexpr Handler Button23Click{"Button23Click", Press(Key::Tg)};
-inline constexpr Handler Button24Click{"Button24Click", Press(Key::Ctg)};
-inline constexpr Handler N2Click{"N2Click", kExit};
-inline constexpr Handler N12Click{"N12Click", kAbout};
-}  // namespace form1
-namespace form2 {
-inline constexpr Handler Button1Click{"Button1Click", kCloseWindow};
-}  // namespace form2
 
 struct WindowRow {
     std::string_view name;

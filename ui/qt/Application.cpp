@@ -6,7 +6,6 @@
 #include <QSessionManager>
 #include <QTimer>
 
-#include "numtext/DecimalChar.h"
 #include "ui/qt/Pictures.h"
 #include "ui/qt/Style.h"
 #include "ui/qt/TerminationSignals.h"
@@ -30,7 +29,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     };
     connect(this, &QGuiApplication::commitDataRequest, this, keepNothing);
     connect(this, &QGuiApplication::saveStateRequest, this, keepNothing);
-    WatchTerminationSignals(this, [this] { Terminate(); });
+    WatchTerminationSignals(this, [this] { model_.EndSession(); });
 }
 
 TApplication::~TApplication() {
@@ -40,20 +39,15 @@ TApplication::~TApplication() {
 void TApplication::Adopt(TForm* form) {
     forms_.emplace_back(form);
     if (iconApplied_) form->setWindowIcon(icon_);
-    // Sent from inside the form's catch block, so that the exception can still be told apart.
-    connect(
-        form, &TForm::FaultCaught, this, [this] { ReportCurrentException(); },
-        Qt::DirectConnection);
-    // Exit from any window ends the program as closing the main window does.
-    connect(form, &TForm::ExitChosen, this, [this] {
-        if (mainForm_ != nullptr) mainForm_->close();
+    const app::WindowId id = form->Id();
+    connect(form, &TForm::CloseAsked, this, [this, id] { model_.Close(id); });
+    connect(form, &TForm::ActivationChanged, this, [this, id](bool active) {
+        if (active)
+            model_.Activated(id);
+        else
+            model_.Deactivated(id);
     });
-    connect(form, &TForm::Closed, this, [this, form](bool wasActive) {
-        if (form == mainForm_)
-            Terminate();
-        else if (wasActive)
-            ActivateNextForm(form);
-    });
+    connect(form, &TForm::SettingsChanged, this, [this] { model_.SettingsChanged(); });
     if (mainForm_ == nullptr) {
         mainForm_ = form;
         terminated_ = false;
@@ -103,10 +97,69 @@ void TApplication::DestroyForms() {
         delete forms_.back().data();
         forms_.pop_back();
     }
-    hiddenWithMainForm_.clear();
+    // Forms made again (as the window tests make them) start afresh.
+    model_.Reset();
+}
+
+void TApplication::EndLoop() {
+    Terminate();
+}
+
+TForm* TApplication::FormOf(app::WindowId window) const {
+    for (const QPointer<TForm>& form : forms_)
+        if (form != nullptr && form->Id() == window) return form;
+    return nullptr;
+}
+
+bool TApplication::Visible(app::WindowId window) const {
+    const TForm* form = FormOf(window);
+    return form != nullptr && form->isVisible();
+}
+
+std::optional<app::WindowId> TApplication::ActiveWindow() const {
+    for (const QPointer<TForm>& form : forms_)
+        if (form != nullptr && form->isActiveWindow()) return form->Id();
+    return std::nullopt;
+}
+
+void TApplication::Show(app::WindowId window) {
+    if (TForm* form = FormOf(window)) form->Show();
+}
+
+void TApplication::ShowInactive(app::WindowId window) {
+    if (TForm* form = FormOf(window)) form->show();
+}
+
+void TApplication::Hide(app::WindowId window) {
+    if (TForm* form = FormOf(window)) form->hide();
+}
+
+void TApplication::Activate(app::WindowId window) {
+    if (TForm* form = FormOf(window)) form->activateWindow();
+}
+
+std::optional<app::ControlId> TApplication::FocusedControl(app::WindowId window) const {
+    const TForm* form = FormOf(window);
+    if (form == nullptr) return std::nullopt;
+    const QWidget* focused = form->focusWidget();
+    if (focused == nullptr) return std::nullopt;
+    return app::ControlNamed(window, focused->objectName().toStdString());
+}
+
+void TApplication::Focus(const app::ControlId& control) {
+    TForm* form = FormOf(control.window);
+    if (form == nullptr) return;
+    auto* widget = form->findChild<QWidget*>(TextOf(control.name));
+    // Given back as the window's own focus is on its activation: the display's text is not
+    // selected for it.
+    if (widget != nullptr && !widget->hasFocus()) widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TApplication::MainFormMinimized(bool minimized) {
+    if (minimized)
+        model_.Minimized();
+    else
+        model_.Restored();
     // A message box the main window owns is minimised and restored with it rather than
     // hidden: hiding would end the box's modal loop as if it had been answered.
     QList<QMessageBox*> boxes;
@@ -116,40 +169,18 @@ void TApplication::MainFormMinimized(bool minimized) {
     for (QMessageBox* box : boxes)
         if (box->isMinimized() != minimized)
             box->setWindowState(box->windowState() ^ Qt::WindowMinimized);
-    if (minimized) {
-        for (const QPointer<TForm>& form : forms_) {
-            if (form == nullptr || form == mainForm_ || !form->isVisible()) continue;
-            hiddenWithMainForm_.push_back(form);
-            form->hide();
-        }
-        return;
-    }
-    for (const QPointer<TForm>& form : hiddenWithMainForm_)
-        if (form != nullptr) form->show();
-    hiddenWithMainForm_.clear();
-    if (!boxes.isEmpty())
-        boxes.back()->activateWindow();
-    else if (mainForm_ != nullptr)
-        mainForm_->activateWindow();
-}
-
-void TApplication::ActivateNextForm(const TForm* leaving) {
-    for (const QPointer<TForm>& form : forms_) {
-        if (form == nullptr || form == leaving || !form->isVisible()) continue;
-        form->activateWindow();
-        return;
-    }
+    if (!minimized && !boxes.isEmpty()) boxes.back()->activateWindow();
 }
 
 bool TApplication::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::LocaleChange:
-            RefreshDecimalChar();
+            model_.SettingsChanged();
             break;
         case QEvent::Quit:
             // The session is ending (or something asked the program to quit): end at once,
             // without asking any window.
-            Terminate();
+            model_.EndSession();
             return true;
         default:
             break;

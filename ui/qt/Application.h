@@ -1,5 +1,6 @@
-// The application object: title, icon, the forms and their bookkeeping, the message loop and
-// its guards. It connects to what each form announces; no form calls it.
+// The application object: title, icon, the forms, the message loop and its guards. It connects
+// to what each form announces and hands it to the application model (app::Application), whose
+// Shell it is: it does what the model decides. No form calls it.
 #pragma once
 
 #include <QApplication>
@@ -9,11 +10,12 @@
 #include <vector>
 
 #include "errors/Faults.h"
+#include "ui/model/Application.h"
 #include "ui/qt/Forms.h"
 
 namespace tsifromer {
 
-class TApplication : public QApplication {
+class TApplication : public QApplication, public app::Shell {
     Q_OBJECT
 
   public:
@@ -23,7 +25,6 @@ class TApplication : public QApplication {
     // Runs the start-up hook a module may register; this program registers none.
     void Initialize() {}
 
-    QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
     // The program icon. The windows and the task-bar entry get it once the main window's first
     // frame is out.
@@ -38,6 +39,8 @@ class TApplication : public QApplication {
         Adopt(reference);
     }
     TForm* MainForm() const { return mainForm_; }
+    // What the windows do: the application model.
+    app::Application& Model() { return model_; }
 
     // Shows the main window and runs the message loop until Terminate.
     void Run();
@@ -47,10 +50,22 @@ class TApplication : public QApplication {
     // The shutdown step: hides every window, then destroys the forms, the last created first.
     void DestroyForms();
 
-    // Shows the box for a fault (FaultBox) under the program's title.
-    void ShowFaultBox(const Exception& fault);
     // A message box modal to the whole program; returns the button chosen (box::kIdOk).
     int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags);
+
+    // The model's shell.
+    bool Visible(app::WindowId window) const override;
+    std::optional<app::WindowId> ActiveWindow() const override;
+    void Show(app::WindowId window) override;
+    void ShowInactive(app::WindowId window) override;
+    void Hide(app::WindowId window) override;
+    void Activate(app::WindowId window) override;
+    std::optional<app::ControlId> FocusedControl(app::WindowId window) const override;
+    void Focus(const app::ControlId& control) override;
+    void CancelModes() override;
+    void ShowBox(const MessageBoxRequest& request) override;
+    std::string Title() const override { return title_.toStdString(); }
+    void EndLoop() override;
 
     // The loop guard: every dispatch runs inside it (Guards.cpp).
     bool notify(QObject* receiver, QEvent* event) override;
@@ -64,26 +79,20 @@ class TApplication : public QApplication {
     // The main window was minimised or restored: the other windows, and a message box it owns,
     // go down and come back with it.
     void MainFormMinimized(bool minimized);
-    // Activates the first visible form other than the one given, if any.
-    void ActivateNextForm(const TForm* leaving);
+    TForm* FormOf(app::WindowId window) const;
     // The main window's first frame has been painted and sent: what no user needs before that
     // frame (the program icon) is done next.
     void FirstFramePainted();
     // Gives the program icon to the application and every form.
     void ApplyIcon();
 
-    // The guards' report (Guards.cpp). Inside a catch block: reports the exception being
-    // handled as the fault it stands for.
-    void ReportCurrentException() noexcept;
-    void ReportFault(const Exception& fault);
-
     QString title_;
     QIcon icon_;
     bool iconApplied_ = false;
     QPointer<TForm> mainForm_;
     std::vector<QPointer<TForm>> forms_;
-    std::vector<QPointer<TForm>> hiddenWithMainForm_;
     bool terminated_ = false;
+    app::Application model_{*this, true};
 };
 
 extern TApplication* Application;

@@ -15,23 +15,10 @@
 #include <cstdint>
 
 #include "errors/Fpu.h"
-#include "numtext/DecimalChar.h"
 
 namespace tsifromer {
 
 namespace {
-
-// Creating or showing a native window runs the system's code, which may leave the
-// floating-point control word changed; the word in force before is put back.
-template <class Action>
-void KeepingControlWord(Action&& action) {
-    const std::uint16_t word = fpu::ReadControlWord();
-    action();
-    if (fpu::ReadControlWord() != word) {
-        fpu::ClearFlags();
-        fpu::LoadControlWord(word);
-    }
-}
 
 // The toolkit's coordinates are device-independent pixels: it keeps each screen's top-left
 // corner where the screen's own pixels put it and scales the rest of the screen from there.
@@ -171,8 +158,9 @@ QRect RectOf(const layout::Rect& rect) {
     return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
-TForm::TForm(const layout::WindowRow& window, layout::Size controlsExtent)
-    : outer_(window.outer), font_(window.font), controlsExtent_(controlsExtent) {
+TForm::TForm(app::WindowId id, const layout::WindowRow& window, layout::Size controlsExtent)
+    : id_(id),
+      outer_(window.outer), font_(window.font), controlsExtent_(controlsExtent) {
     setObjectName(TextOf(window.name));
     setWindowTitle(TextOf(window.caption));
     // The icon comes from the application once the first frame is out.
@@ -217,14 +205,6 @@ TButton* TForm::AddButton(const layout::ButtonRow& row) {
     if (row.font != font_) button->setFont(FontOf(row.font));
     Bind(button, &QAbstractButton::clicked, *row.handler);
     return button;
-}
-
-void TForm::Exit() {
-    emit ExitChosen();
-}
-
-void TForm::CloseWindow() {
-    close();
 }
 
 void TForm::FinishLayout() {
@@ -299,10 +279,16 @@ bool TForm::event(QEvent* event) {
                 emit FirstFramePainted();
             }
             break;
+        case QEvent::WindowActivate:
+            FitOuterSizeToFrame();
+            emit ActivationChanged(true);
+            break;
+        case QEvent::WindowDeactivate:
+            emit ActivationChanged(false);
+            break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
-        case QEvent::WindowActivate:
             FitOuterSizeToFrame();
             break;
         default:
@@ -312,7 +298,7 @@ bool TForm::event(QEvent* event) {
 }
 
 void TForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) RefreshDecimalChar();
+    if (event->type() == QEvent::LocaleChange) emit SettingsChanged();
     if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool was = change->oldState().testFlag(Qt::WindowMinimized);
@@ -323,12 +309,10 @@ void TForm::changeEvent(QEvent* event) {
 
 void TForm::closeEvent(QCloseEvent* event) {
     // Every way of closing comes here; no window refuses. The window is hidden rather than
-    // closed, so that it keeps its place and size; the application ends the program when it is
-    // the main window.
-    const bool wasActive = isActiveWindow();
+    // closed, so that it keeps its place and size (the application model hides it, and ends
+    // the program when it is the main window).
     event->ignore();
-    hide();
-    emit Closed(wasActive);
+    emit CloseAsked();
 }
 
 }  // namespace tsifromer

@@ -5,8 +5,8 @@
 // top-left corner, with scroll bars when the client area is smaller than they need.
 //
 // A form knows nothing of the application: it announces what the application acts on (its
-// first frame, being minimised or restored, being closed, Exit chosen, a fault in a handler),
-// and the application connects to that.
+// first frame, being minimised or restored, being activated or left, being asked to close),
+// and the application connects to that and hands it to the application model.
 #pragma once
 
 #include <QCursor>
@@ -14,7 +14,7 @@
 #include <QMainWindow>
 #include <string_view>
 
-#include "ui/model/Commands.h"
+#include "ui/model/Application.h"
 #include "ui/model/Layout.h"
 #include "ui/qt/Controls.h"
 
@@ -22,27 +22,13 @@ class QScrollArea;
 
 namespace tsifromer {
 
-class TForm : public QMainWindow, public layout::WindowActions {
+class TForm : public QMainWindow {
     Q_OBJECT
 
   public:
-    TForm(const layout::WindowRow& window, layout::Size controlsExtent);
+    TForm(app::WindowId id, const layout::WindowRow& window, layout::Size controlsExtent);
 
-    // The window guard: runs a handler; a fault that leaves it is announced (FaultCaught) while
-    // it is still being handled, for the application to report, and goes no further.
-    template <class Action>
-    void Guard(Action&& action) noexcept {
-        try {
-            action();
-        } catch (...) {
-            emit FaultCaught();
-        }
-    }
-
-    // Exit is announced (ExitChosen); closing the window hides it and announces Closed. About
-    // is each window's own.
-    void Exit() override;
-    void CloseWindow() override;
+    app::WindowId Id() const { return id_; }
 
     // The client area on which the controls stand.
     QWidget* Canvas() const { return canvas_; }
@@ -58,26 +44,25 @@ class TForm : public QMainWindow, public layout::WindowActions {
     // The window's first frame has been painted and sent to the display (once).
     void FirstFramePainted();
     void MinimizedChanged(bool minimized);
-    // The window was closed, by any way of closing, and is hidden, keeping its place and size;
-    // wasActive tells whether it had been the active window.
-    void Closed(bool wasActive);
-    void ExitChosen();
-    // Sent from inside the catch block of the window guard: the exception is still the one
-    // being handled.
-    void FaultCaught();
+    // The window is to close, by any way of closing; it is still as it was.
+    void CloseAsked();
+    // The window became the active one, or stopped being it.
+    void ActivationChanged(bool active);
+    // The desktop's settings changed (the locale among them).
+    void SettingsChanged();
 
   protected:
-    // A button of the canvas made from its row; its clicks run the row's handler through the
-    // window guard. Used by every window for every button.
+    // A button of the canvas made from its row; its clicks invoke the row's handler. Used by
+    // every window for every button.
     TButton* AddButton(const layout::ButtonRow& row);
-    // Every signal of a control reaches its handler through the window guard.
+    // Every signal of a control invokes its handler through the application model.
     template <class Sender, class Signal>
     void Bind(Sender* sender, Signal signal, const layout::Handler& handler) {
         const layout::Handler* bound = &handler;
-        connect(sender, signal, this, [this, bound] { Guard([this, bound] { Run(*bound); }); });
+        connect(sender, signal, this, [this, bound] { Invoke(*bound); });
     }
-    // Performs a handler's command (layout::Perform) with this window's actions.
-    virtual void Run(const layout::Handler& handler) = 0;
+    // Hands a handler of this window to the application model (app::Application::Invoke).
+    virtual void Invoke(const layout::Handler& handler) = 0;
 
     // Sizes the canvas to cover every control; called once the controls are in place.
     void FinishLayout();
@@ -97,6 +82,7 @@ class TForm : public QMainWindow, public layout::WindowActions {
     // with no other window active and visible, it stays where it is.
     void MoveToScreenOf(const QWidget* active);
 
+    app::WindowId id_;
     layout::Rect outer_;
     layout::FontSpec font_;
     // Where the window was placed to open: its frame's top-left corner.

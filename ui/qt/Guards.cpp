@@ -30,30 +30,18 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ReportCurrentException();
+        model_.ReportCaught();
         return true;
     }
 }
 
-void TApplication::ReportCurrentException() noexcept {
-    try {
-        ReportFaultInFlight([this](const Exception& fault) { ReportFault(fault); });
-    } catch (...) {
-        // The report itself failed (no memory even for the box): the loop carries on.
-    }
-}
-
-void TApplication::ReportFault(const Exception& fault) {
-    // Whatever was tracking the mouse or a menu gives up before the box appears.
+void TApplication::CancelModes() {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
     for (int i = 0; i < 8 && activePopupWidget() != nullptr; ++i) activePopupWidget()->close();
-    if (IsSilentFault(fault)) return;
-    ShowFaultBox(fault);
 }
 
-void TApplication::ShowFaultBox(const Exception& fault) {
-    const MessageBoxRequest request = FaultBox(fault, title_.toStdString());
+void TApplication::ShowBox(const MessageBoxRequest& request) {
     ApplicationMessageBox(QString::fromStdString(request.text),
                           QString::fromStdString(request.caption), request.flags);
 }
@@ -61,11 +49,8 @@ void TApplication::ShowFaultBox(const Exception& fault) {
 int TApplication::ApplicationMessageBox(const QString& text, const QString& caption,
                                         unsigned flags) {
     // The box blocks input to every window of the program while it is shown (application
-    // modality); afterwards the window that was active is active again.
-    const QPointer<QWidget> active = activeWindow();
-    const int result = ShowMessageBox(BoxOwner(), text, caption, flags);
-    if (active != nullptr && active->isVisible()) active->activateWindow();
-    return result;
+    // modality).
+    return ShowMessageBox(BoxOwner(), text, caption, flags);
 }
 
 void ReportFaultOutsideLoop(const std::string& moduleName) noexcept {

@@ -5,14 +5,15 @@
 #include <map>
 #include <string_view>
 
-#include "ui/qt/Unit2.h"
+#include "ui/qt/Application.h"
 
 namespace tsifromer {
 
 TForm1* Form1 = nullptr;
-CalculatorState Calculator;
 
-TForm1::TForm1() : TForm(layout::kForm1, layout::Form1ControlsExtent()) {
+TForm1::TForm1()
+    : TForm(app::WindowId::Main, layout::kForm1, layout::Form1ControlsExtent()),
+      TForm1Handlers(Application->Model()) {
     BuildKeypad();
     BuildMenu();
     FinishLayout();
@@ -31,7 +32,7 @@ void TForm1::BuildKeypad() {
     LabeledEdit1->EditLabel()->setGeometry(RectOf(display.labelRect));
     // Typing, deleting, cut, paste and undo: the edited text is the number being entered.
     connect(LabeledEdit1, &TLabeledEdit::textEdited, this,
-            [this] { Guard([] { DisplayEdited(Calculator); }); });
+            [this] { Model().DisplayEdited(); });
 
     QWidget* previous = LabeledEdit1;
     for (const layout::ButtonRow& row : layout::kForm1Buttons) {
@@ -68,12 +69,8 @@ void TForm1::BuildMenu() {
     setMenuBar(MainMenu1);
 }
 
-void TForm1::Run(const layout::Handler& handler) {
-    layout::Perform(handler.command, Calculator, *LabeledEdit1, *this);
-}
-
-void TForm1::About() {
-    Form2->Show();
+void TForm1::Invoke(const layout::Handler& handler) {
+    Model().Invoke(*this, handler);
 }
 
 }  // namespace tsifromer

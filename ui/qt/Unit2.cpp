@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <string_view>
 
+#include "ui/qt/Application.h"
 #include "ui/qt/Pictures.h"
 
 namespace tsifromer {
@@ -44,7 +45,9 @@ QAccessibleInterface* AccessiblePictureFor(const QString& className, QObject* ob
 
 }  // namespace
 
-TForm2::TForm2() : TForm(layout::kForm2, layout::Form2ControlsExtent()) {
+TForm2::TForm2()
+    : TForm(app::WindowId::About, layout::kForm2, layout::Form2ControlsExtent()),
+      TForm2Handlers(Application->Model()) {
     QAccessible::installFactory(&AccessiblePictureFor);
     // At every scale the two windows open side by side, as they are stored at scale 1.
     OpenBeside(layout::kForm1.outer);
@@ -97,12 +100,8 @@ void TForm2::showEvent(QShowEvent* event) {
     Button1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TForm2::Run(const layout::Handler& handler) {
-    layout::Perform(handler.command, *this);
-}
-
-void TForm2::About() {
-    Show();
+void TForm2::Invoke(const layout::Handler& handler) {
+    Model().Invoke(*this, handler);
 }
 
 }  // namespace tsifromer

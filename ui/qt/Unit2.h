@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "ui/model/Layout.h"
+#include "ui/model/NamedHandlers.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/Forms.h"
 
@@ -19,22 +20,17 @@ class TImage : public QLabel {
     using QLabel::QLabel;
 };
 
-class TForm2 : public TForm {
+class TForm2 : public TForm, public TForm2Handlers {
     Q_OBJECT
 
   public:
     TForm2();
 
-    void Button1Click() { Run(layout::form2::Button1Click); }
-    // This is the About window: it shows itself.
-    void About() override;
-
     TImage* Image1 = nullptr;
     TButton* Button1 = nullptr;
 
   protected:
-    // The window has no display: its table gives it window commands only.
-    void Run(const layout::Handler& handler) override;
+    void Invoke(const layout::Handler& handler) override;
     void showEvent(QShowEvent* event) override;
     void setVisible(bool visible) override;
 

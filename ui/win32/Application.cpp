@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "numtext/DecimalChar.h"
 #include "ui/model/Layout.h"
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Guards.h"
@@ -110,15 +109,17 @@ int TApplication::Run() {
     const int state = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_NORMAL;
     KeepingControlWord([this] { return ShowWindow(handle_, SW_SHOWNOACTIVATE); });
     if (state == SW_SHOWMINNOACTIVE) {
-        hiddenWithApplication_.push_back(mainForm_);
+        model_.StartsMinimized();
         KeepingControlWord([this] { return ShowWindow(handle_, SW_MINIMIZE); });
     } else {
         mainForm_->Show(state == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     }
 
+    // Until the loop takes the quit message, so that none is left in the queue for a box shown
+    // at shutdown, which would take it as its own end.
     MSG message{};
     int exitCode = 0;
-    while (!terminated_) {
+    for (;;) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             exitCode = static_cast<int>(message.wParam);
@@ -134,7 +135,7 @@ int TApplication::Run() {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         } catch (...) {
-            ReportCurrentException();
+            model_.ReportCaught();
         }
     }
     return exitCode;
@@ -150,7 +151,6 @@ void TApplication::DestroyForms() {
     for (TForm* form : forms_)
         if (form->Handle() != nullptr)
             KeepingControlWord([form] { return ShowWindow(form->Handle(), SW_HIDE); });
-    hiddenWithApplication_.clear();
     while (!forms_.empty()) {
         TForm* form = forms_.back();
         forms_.pop_back();
@@ -163,23 +163,60 @@ void TApplication::Minimize() {
     KeepingControlWord([this] { return ShowWindow(handle_, SW_MINIMIZE); });
 }
 
-void TApplication::Restored() {
-    const std::vector<TForm*> shown = std::move(hiddenWithApplication_);
-    hiddenWithApplication_.clear();
-    for (TForm* form : shown)
-        if (form == mainForm_) form->Show();
-    for (TForm* form : shown)
-        if (form != mainForm_)
-            KeepingControlWord([form] { return ShowWindow(form->Handle(), SW_SHOWNA); });
-    if (mainForm_ != nullptr && mainForm_->Visible()) SetActiveWindow(mainForm_->Handle());
+TForm* TApplication::FormOf(app::WindowId window) const {
+    for (TForm* form : forms_)
+        if (form->Id() == window) return form;
+    return nullptr;
 }
 
-void TApplication::ActivateNextForm(const TForm* leaving) {
+void TApplication::ActivateVisibleForm() {
     for (TForm* form : forms_) {
-        if (form == leaving || !form->Visible()) continue;
+        if (!form->Visible()) continue;
         SetActiveWindow(form->Handle());
         return;
     }
+}
+
+bool TApplication::Visible(app::WindowId window) const {
+    const TForm* form = FormOf(window);
+    return form != nullptr && form->Visible();
+}
+
+std::optional<app::WindowId> TApplication::ActiveWindow() const {
+    const HWND active = GetActiveWindow();
+    for (const TForm* form : forms_)
+        if (form->Handle() != nullptr && form->Handle() == active) return form->Id();
+    return std::nullopt;
+}
+
+void TApplication::Show(app::WindowId window) {
+    if (TForm* form = FormOf(window)) form->Show();
+}
+
+void TApplication::ShowInactive(app::WindowId window) {
+    if (TForm* form = FormOf(window); form != nullptr && form->Handle() != nullptr)
+        KeepingControlWord([form] { return ShowWindow(form->Handle(), SW_SHOWNA); });
+}
+
+void TApplication::Hide(app::WindowId window) {
+    if (TForm* form = FormOf(window); form != nullptr && form->Handle() != nullptr)
+        KeepingControlWord([form] { return ShowWindow(form->Handle(), SW_HIDE); });
+}
+
+void TApplication::Activate(app::WindowId window) {
+    if (TForm* form = FormOf(window); form != nullptr && form->Visible())
+        SetActiveWindow(form->Handle());
+}
+
+std::optional<app::ControlId> TApplication::FocusedControl(app::WindowId window) const {
+    const TForm* form = FormOf(window);
+    return form != nullptr ? form->FocusedControl() : std::nullopt;
+}
+
+void TApplication::Focus(const app::ControlId& control) {
+    const TForm* form = FormOf(control.window);
+    if (form == nullptr) return;
+    if (const HWND handle = form->ControlNamed(control.name); handle != nullptr) SetFocus(handle);
 }
 
 LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -192,20 +229,19 @@ LRESULT TApplication::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case notice::kFaultCaught:
             // Sent from inside the catch block of a window guard.
-            ReportCurrentException();
+            model_.ReportCaught();
             return 0;
-        case notice::kClosed: {
-            const auto* form = reinterpret_cast<const TForm*>(lParam);
-            if (form == mainForm_)
-                Terminate();
-            else if (wParam != 0)
-                ActivateNextForm(form);
+        case notice::kCloseAsked:
+            model_.Close(reinterpret_cast<const TForm*>(lParam)->Id());
+            return 0;
+        case notice::kActivation: {
+            const app::WindowId form = reinterpret_cast<const TForm*>(lParam)->Id();
+            if (wParam != 0)
+                model_.Activated(form);
+            else
+                model_.Deactivated(form);
             return 0;
         }
-        case notice::kExitChosen:
-            // Exit from any window ends the program as closing the main window does.
-            if (mainForm_ != nullptr) mainForm_->CloseWindow();
-            return 0;
         case notice::kMinimizeChosen: {
             auto* form = reinterpret_cast<TForm*>(lParam);
             if (form == mainForm_)
@@ -215,16 +251,11 @@ LRESULT TApplication::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_SIZE:
-            if (wParam == SIZE_MINIMIZED) {
-                // However the application was minimised, its windows go with it.
-                for (TForm* form : forms_) {
-                    if (!form->Visible()) continue;
-                    hiddenWithApplication_.push_back(form);
-                    KeepingControlWord([form] { return ShowWindow(form->Handle(), SW_HIDE); });
-                }
-            } else if (wParam == SIZE_RESTORED && !hiddenWithApplication_.empty()) {
-                Restored();
-            }
+            // However the application was minimised, its windows go with it.
+            if (wParam == SIZE_MINIMIZED)
+                model_.Minimized();
+            else if (wParam == SIZE_RESTORED)
+                model_.Restored();
             return 0;
         case WM_ACTIVATE:
             // The application's window is never seen: the activation goes on to the main
@@ -234,18 +265,15 @@ LRESULT TApplication::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     IsWindowEnabled(mainForm_->Handle()))
                     SetActiveWindow(mainForm_->Handle());
                 else
-                    ActivateNextForm(nullptr);
+                    ActivateVisibleForm();
             }
             return 0;
         case WM_CLOSE:
             // Close in the task-bar entry's menu: as closing the main window.
-            if (mainForm_ != nullptr)
-                mainForm_->CloseWindow();
-            else
-                Terminate();
+            model_.Close(app::WindowId::Main);
             return 0;
         case WM_SETTINGCHANGE:  // WM_WININICHANGE is the same message
-            RefreshDecimalChar();
+            model_.SettingsChanged();
             break;
         case WM_QUERYENDSESSION:
             // Nothing is kept between runs: the session never has to wait.
@@ -253,14 +281,14 @@ LRESULT TApplication::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENDSESSION:
             if (wParam != 0) {
                 // The session ends once this returns: the program ends here, as after Exit.
-                Terminate();
+                model_.EndSession();
                 DestroyForms();
                 ExitProcess(0);
             }
             return 0;
         default:
             if (message == taskbarCreated_ && message != 0) {
-                RefreshDecimalChar();
+                model_.SettingsChanged();
                 return 0;
             }
             if (message == testSeparator_ && message != 0)

@@ -3,7 +3,8 @@
 // shown to the shell, so that it and not the main window carries the task-bar entry while any
 // window of the program is visible: it owns both forms, which have no task-bar buttons of their
 // own, and the error box. It takes what the forms announce (Guards.h, notice) and the system's
-// broadcasts of changed settings.
+// broadcasts of changed settings and hands them to the application model (app::Application),
+// whose Shell it is: it does what the model decides.
 #pragma once
 
 #include <windows.h>
@@ -13,23 +14,24 @@
 #include <vector>
 
 #include "errors/Faults.h"
+#include "ui/model/Application.h"
 #include "ui/win32/Forms.h"
 
 namespace tsifromer {
 
-class TApplication {
+class TApplication : public app::Shell {
   public:
     TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
-    ~TApplication();
+    ~TApplication() override;
 
     // Runs the start-up hook a module may register; this program registers none.
     void Initialize() {}
 
     HWND Handle() const { return handle_; }
     // The title is the text of the application's window: the task-bar entry's.
-    std::string Title() const;
+    std::string Title() const override;
     void SetTitle(std::string_view title);
 
     // Creates a form owned by the application's window. The first one created becomes the main
@@ -42,6 +44,8 @@ class TApplication {
         Adopt(reference);
     }
     TForm* MainForm() const { return mainForm_; }
+    // What the windows do: the application model.
+    app::Application& Model() { return model_; }
 
     // Shows the main window in the show state the program was started with and runs the
     // message loop until Terminate; returns the exit code.
@@ -51,12 +55,23 @@ class TApplication {
     // The shutdown step: hides every window, then destroys the forms, the last created first.
     void DestroyForms();
 
-    // Shows the box for a fault (FaultBox) under the program's title.
-    void ShowFaultBox(const Exception& fault);
     // A message box owned by the application's window and modal to the whole program; returns
     // the button chosen (box::kIdOk).
     int ApplicationMessageBox(const std::wstring& text, const std::wstring& caption,
                               unsigned flags);
+
+    // The model's shell.
+    bool Visible(app::WindowId window) const override;
+    std::optional<app::WindowId> ActiveWindow() const override;
+    void Show(app::WindowId window) override;
+    void ShowInactive(app::WindowId window) override;
+    void Hide(app::WindowId window) override;
+    void Activate(app::WindowId window) override;
+    std::optional<app::ControlId> FocusedControl(app::WindowId window) const override;
+    void Focus(const app::ControlId& control) override;
+    void CancelModes() override;
+    void ShowBox(const MessageBoxRequest& request) override;
+    void EndLoop() override { Terminate(); }
 
   private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -69,22 +84,17 @@ class TApplication {
     // Minimising the main window minimises the application: every window goes, the task-bar
     // entry stays; restoring the entry brings back the windows that were visible.
     void Minimize();
-    void Restored();
-    // Activates the first visible form other than the one given, if any.
-    void ActivateNextForm(const TForm* leaving);
-
-    // The guards' report (Guards.cpp). Inside a catch block: reports the exception being
-    // handled as the fault it stands for.
-    void ReportCurrentException() noexcept;
-    void ReportFault(const Exception& fault);
+    TForm* FormOf(app::WindowId window) const;
+    // Activates the first visible form, if any.
+    void ActivateVisibleForm();
 
     HWND handle_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> forms_;
-    std::vector<TForm*> hiddenWithApplication_;
     bool terminated_ = false;
+    app::Application model_{*this, false};
     UINT taskbarCreated_ = 0;
     UINT testSeparator_ = 0;
 };

@@ -91,6 +91,7 @@ layout::Rect KeptWhole(const layout::Rect& outer) {
 
 ControlRow ControlOf(const layout::ButtonRow& row, int id) {
     ControlRow control;
+    control.name = row.name;
     control.windowClass = L"BUTTON";
     control.text = row.caption;
     control.accessibleName = row.accessibleName;
@@ -105,6 +106,7 @@ ControlRow ControlOf(const layout::ButtonRow& row, int id) {
 
 ControlRow FieldOf(const layout::EditRow& row) {
     ControlRow control;
+    control.name = row.name;
     control.windowClass = L"EDIT";
     control.accessibleName = row.accessibleName;
     control.rect = row.rect;
@@ -150,9 +152,10 @@ ControlRow ControlOf(const layout::ImageRow& row) {
     return control;
 }
 
-TForm::TForm(HWND owner, const wchar_t* windowClass, const layout::WindowRow& window,
-             layout::Size controlsExtent)
-    : owner_(owner),
+TForm::TForm(app::WindowId id, HWND owner, const wchar_t* windowClass,
+             const layout::WindowRow& window, layout::Size controlsExtent)
+    : id_(id),
+      owner_(owner),
       windowClass_(windowClass),
       window_(window),
       stored_(window.outer),
@@ -420,12 +423,18 @@ bool TForm::Visible() const {
     return handle_ != nullptr && IsWindowVisible(handle_);
 }
 
-void TForm::Exit() {
-    SendMessageW(owner_, notice::kExitChosen, 0, reinterpret_cast<LPARAM>(this));
+std::optional<app::ControlId> TForm::FocusedControl() const {
+    const HWND focus = GetFocus();
+    if (focus == nullptr || handle_ == nullptr || !IsChild(handle_, focus)) return std::nullopt;
+    const Control* control = ControlWithHandle(focus);
+    if (control == nullptr || control->row.name.empty()) return std::nullopt;
+    return app::ControlNamed(id_, control->row.name);
 }
 
-void TForm::CloseWindow() {
-    if (handle_ != nullptr) SendMessageW(handle_, WM_CLOSE, 0, 0);
+HWND TForm::ControlNamed(std::string_view name) const {
+    for (const Control& control : controls_)
+        if (control.row.name == name) return control.handle;
+    return nullptr;
 }
 
 LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -465,7 +474,7 @@ LRESULT TForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 const Control* control = ControlWithId(LOWORD(wParam));
                 if (control == nullptr) return 0;
                 if (control->row.handler != nullptr) {
-                    if (HIWORD(wParam) == BN_CLICKED) Run(*control->row.handler);
+                    if (HIWORD(wParam) == BN_CLICKED) Invoke(*control->row.handler);
                 } else if (HIWORD(wParam) == EN_CHANGE) {
                     Changed(control->row.id);
                 }
@@ -492,26 +501,17 @@ LRESULT TForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
-        case WM_CLOSE: {
+        case WM_CLOSE:
             // Every way of closing comes here; no window refuses. The window is hidden rather
-            // than destroyed, so that it keeps its place and size; the application ends the
-            // program when it is the main window.
-            const bool wasActive = GetActiveWindow() == handle_;
-            KeepingControlWord([this] { return ShowWindow(handle_, SW_HIDE); });
-            SendMessageW(owner_, notice::kClosed, wasActive, reinterpret_cast<LPARAM>(this));
+            // than destroyed, so that it keeps its place and size (the application model hides
+            // it, and ends the program when it is the main window).
+            SendMessageW(owner_, notice::kCloseAsked, 0, reinterpret_cast<LPARAM>(this));
             return 0;
-        }
         case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                const HWND focus = GetFocus();
-                if (focus != nullptr && IsChild(handle_, focus)) focused_ = focus;
-            } else if (!IsIconic(handle_)) {
-                // Back to the control that had the focus; at first the first one in tab order.
-                HWND focus = focused_ != nullptr && IsWindow(focused_)
-                                 ? focused_
-                                 : GetNextDlgTabItem(handle_, nullptr, FALSE);
-                if (focus != nullptr) SetFocus(focus);
-            }
+            // The model gives the focus back to the control that had it.
+            if (LOWORD(wParam) == WA_INACTIVE || !IsIconic(handle_))
+                SendMessageW(owner_, notice::kActivation, LOWORD(wParam) != WA_INACTIVE,
+                             reinterpret_cast<LPARAM>(this));
             return 0;
         case WM_GETDPISCALEDSIZE: {
             // The outer size scales with the density, frame and menu bar included.

@@ -6,8 +6,8 @@
 // is smaller than they need.
 //
 // A form knows nothing of the application: it announces to the window that owns it what the
-// application acts on (notice::kClosed, kExitChosen, kMinimizeChosen, and kFaultCaught from
-// inside the window guard's catch block).
+// application hands on to the application model (notice::kCloseAsked, kActivation,
+// kMinimizeChosen, and kFaultCaught from inside the window guard's catch block).
 #pragma once
 
 #include <windows.h>
@@ -17,13 +17,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/model/Commands.h"
+#include "ui/model/Application.h"
 #include "ui/model/Layout.h"
 
 namespace tsifromer {
 
 // Any control of the tables, as the one function that makes controls takes it.
 struct ControlRow {
+    std::string_view name;  // the row's, for the focus; empty for a control that takes none
     const wchar_t* windowClass = L"";
     std::string_view text;
     std::string_view accessibleName;  // empty: the text is the name
@@ -51,13 +52,15 @@ ControlRow LabelOf(const layout::EditRow& row);
 ControlRow ControlOf(const layout::LabelRow& row, int id);
 ControlRow ControlOf(const layout::ImageRow& row);
 
-class TForm : public layout::WindowActions {
+class TForm {
   public:
-    TForm(HWND owner, const wchar_t* windowClass, const layout::WindowRow& window,
-          layout::Size controlsExtent);
+    TForm(app::WindowId id, HWND owner, const wchar_t* windowClass,
+          const layout::WindowRow& window, layout::Size controlsExtent);
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
-    ~TForm() override;
+    virtual ~TForm();
+
+    app::WindowId Id() const { return id_; }
 
     // Null until the native window exists: at once for the main window, at its first showing
     // for any other.
@@ -70,19 +73,19 @@ class TForm : public layout::WindowActions {
     void Show(int showCommand = SW_SHOWNORMAL);
     bool Visible() const;
 
-    // Exit is announced (notice::kExitChosen); closing the window hides it and announces
-    // notice::kClosed. About is each window's own.
-    void Exit() override;
-    void CloseWindow() override;
+    // The control with the keyboard focus, if it is one of this window's, and the control of a
+    // row's name.
+    std::optional<app::ControlId> FocusedControl() const;
+    HWND ControlNamed(std::string_view name) const;
 
   protected:
     // Makes a control from its row, at its place at the window's density; a button's clicks
-    // and a menu item's choice run the row's handler inside the window guard.
+    // and a menu item's choice invoke the row's handler.
     HWND AddControl(const ControlRow& row);
     // Builds the controls once the native window exists.
     virtual void CreateControls() = 0;
-    // Performs a handler's command (layout::Perform) with this window's actions.
-    virtual void Run(const layout::Handler& handler) = 0;
+    // Hands a handler of this window to the application model (app::Application::Invoke).
+    virtual void Invoke(const layout::Handler& handler) = 0;
     // A change notice of a control that has no handler (the display).
     virtual void Changed(int /*id*/) {}
     // A menu command, and a character typed in a menu (WM_MENUCHAR).
@@ -135,6 +138,7 @@ class TForm : public layout::WindowActions {
     void MoveToMonitorOf(HWND active);
     void ApplyIcons();
 
+    app::WindowId id_;
     HWND owner_;
     const wchar_t* windowClass_;
     layout::WindowRow window_;
@@ -149,7 +153,6 @@ class TForm : public layout::WindowActions {
     HBRUSH background_ = nullptr;
     HICON smallIcon_ = nullptr;
     HICON bigIcon_ = nullptr;
-    HWND focused_ = nullptr;  // the control that had the focus when the window was left
     std::vector<Control> controls_;
     std::vector<Font> fonts_;
 };

@@ -58,23 +58,11 @@ std::string ProgramFileName() {
     return FileNameOf(path);
 }
 
-void TApplication::ReportCurrentException() noexcept {
-    try {
-        ReportFaultInFlight([this](const Exception& fault) { ReportFault(fault); });
-    } catch (...) {
-        // The report itself failed (no memory even for the box): the loop carries on.
-    }
-}
-
-void TApplication::ReportFault(const Exception& fault) {
-    // Whatever was tracking the mouse gives up before the box appears.
+void TApplication::CancelModes() {
     if (const HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
-    if (IsSilentFault(fault)) return;
-    ShowFaultBox(fault);
 }
 
-void TApplication::ShowFaultBox(const Exception& fault) {
-    const MessageBoxRequest request = FaultBox(fault, Title());
+void TApplication::ShowBox(const MessageBoxRequest& request) {
     ApplicationMessageBox(Widen(request.text), Widen(request.caption), request.flags);
 }
 
@@ -110,7 +98,6 @@ int TApplication::ApplicationMessageBox(const std::wstring& text, const std::wst
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     for (const HWND window : disabled)
         if (IsWindow(window)) EnableWindow(window, TRUE);
-    if (active != nullptr && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
     return result;
 }
 

@@ -23,28 +23,13 @@ namespace tsifromer {
 // one being handled.
 namespace notice {
 inline constexpr UINT kFaultCaught = WM_APP + 1;
-// A form was closed and hidden: wParam whether it had been the active window, lParam the form.
-inline constexpr UINT kClosed = WM_APP + 2;
-// Exit was chosen in a form.
-inline constexpr UINT kExitChosen = WM_APP + 3;
+// A form is to close, by any way of closing: lParam the form.
+inline constexpr UINT kCloseAsked = WM_APP + 2;
+// A form became active (wParam 1) or stopped being so (0): lParam the form.
+inline constexpr UINT kActivation = WM_APP + 3;
 // Minimising a form was asked for: lParam the form.
 inline constexpr UINT kMinimizeChosen = WM_APP + 4;
 }  // namespace notice
-
-template <class Action>
-auto KeepingControlWord(Action&& action) {
-    const std::uint16_t word = fpu::ReadControlWord();
-    struct Restore {
-        std::uint16_t word;
-        ~Restore() {
-            if (fpu::ReadControlWord() != word) {
-                fpu::ClearFlags();
-                fpu::LoadControlWord(word);
-            }
-        }
-    } restore{word};
-    return action();
-}
 
 // The window whose window procedure reports the faults of every window it owns.
 HWND FaultReporter(HWND window);

@@ -1,14 +1,14 @@
 #include "ui/win32/Unit1.h"
 
-#include "ui/win32/Unit2.h"
+#include "ui/win32/Application.h"
 
 namespace tsifromer {
 
 TForm1* Form1 = nullptr;
-CalculatorState Calculator;
 
 TForm1::TForm1(HWND owner)
-    : TForm(owner, L"TForm1", layout::kForm1, layout::Form1ControlsExtent()),
+    : TForm(app::WindowId::Main, owner, L"TForm1", layout::kForm1, layout::Form1ControlsExtent()),
+      TForm1Handlers(Application->Model()),
       MainMenu1(layout::kForm1Menu) {
     menuBar_ = MainMenu1.Bar();
 }
@@ -23,25 +23,21 @@ void TForm1::CreateControls() {
         MakeKeypadButton(AddControl(ControlOf(row, id++)));
 }
 
-void TForm1::Run(const layout::Handler& handler) {
-    layout::Perform(handler.command, Calculator, LabeledEdit1, *this);
+void TForm1::Invoke(const layout::Handler& handler) {
+    Model().Invoke(*this, handler);
 }
 
 void TForm1::Changed(int id) {
-    if (id == kDisplayId && !LabeledEdit1.Replacing()) DisplayEdited(Calculator);
+    if (id == kDisplayId && !LabeledEdit1.Replacing()) Model().DisplayEdited();
 }
 
 void TForm1::MenuCommand(WPARAM command) {
     const layout::MenuRow* row = MainMenu1.RowOfCommand(command);
-    if (row != nullptr && row->handler != nullptr) Run(*row->handler);
+    if (row != nullptr && row->handler != nullptr) Invoke(*row->handler);
 }
 
 LRESULT TForm1::MenuChar(HMENU menu, wchar_t typed) {
     return MainMenu1.ChooseByLetter(menu, typed);
-}
-
-void TForm1::About() {
-    Form2->Show();
 }
 
 }  // namespace tsifromer

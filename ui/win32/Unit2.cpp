@@ -1,5 +1,6 @@
 #include "ui/win32/Unit2.h"
 
+#include "ui/win32/Application.h"
 #include "ui/win32/Controls.h"
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Pictures.h"
@@ -9,7 +10,8 @@ namespace tsifromer {
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(HWND owner)
-    : TForm(owner, L"TForm2", layout::kForm2, layout::Form2ControlsExtent()) {
+    : TForm(app::WindowId::About, owner, L"TForm2", layout::kForm2, layout::Form2ControlsExtent()),
+      TForm2Handlers(Application->Model()) {
     // At every density the two windows open side by side, as they are stored at 96 dpi.
     OpenBeside(layout::kForm1.outer);
 }
@@ -43,12 +45,8 @@ void TForm2::LaidOut() {
                  place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm2::Run(const layout::Handler& handler) {
-    layout::Perform(handler.command, *this);
-}
-
-void TForm2::About() {
-    Show();
+void TForm2::Invoke(const layout::Handler& handler) {
+    Model().Invoke(*this, handler);
 }
 
 }  // namespace tsifromer

@@ -3,26 +3,22 @@
 #pragma once
 
 #include "ui/model/Layout.h"
+#include "ui/model/NamedHandlers.h"
 #include "ui/win32/Forms.h"
 
 namespace tsifromer {
 
-class TForm2 : public TForm {
+class TForm2 : public TForm, public TForm2Handlers {
   public:
     explicit TForm2(HWND owner);
     ~TForm2() override;
-
-    void Button1Click() { Run(layout::form2::Button1Click); }
-    // This is the About window: it shows itself.
-    void About() override;
 
     HWND Image1 = nullptr;
     HWND Button1 = nullptr;
 
   protected:
     void CreateControls() override;
-    // The window has no display: its table gives it window commands only.
-    void Run(const layout::Handler& handler) override;
+    void Invoke(const layout::Handler& handler) override;
     // The picture, decoded for the window's density.
     void LaidOut() override;
 

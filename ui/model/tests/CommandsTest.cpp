@@ -1,5 +1,4 @@
-// What each control and menu item does, written out here rather than read from the tables, and
-// each handler performed on a display that is only a string.
+// What each control and menu item does, written out here rather than read from the tables.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -84,92 +83,6 @@ TEST(Bindings, EveryControlAndMenuItemRunsTheCommandWrittenOutForIt) {
     EXPECT_EQ(kForm2Button.caption, kAboutButtonBinding.control);
     ASSERT_NE(kForm2Button.handler, nullptr);
     EXPECT_EQ(kForm2Button.handler->command, kAboutButtonBinding.command);
-}
-
-// Records the window commands it is asked to carry out.
-class RecordedActions : public WindowActions {
-  public:
-    void Exit() override { done += "Exit;"; }
-    void About() override { done += "About;"; }
-    void CloseWindow() override { done += "CloseWindow;"; }
-    std::string done;
-};
-
-struct Outcome {
-    CalculatorState state;
-    std::string display;
-    std::string windowCommands;
-    friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-void PrintTo(const Outcome& outcome, std::ostream* out) {
-    const CalculatorState& s = outcome.state;
-    *out << "{display '" << outcome.display << "', window commands '" << outcome.windowCommands
-         << "', EntryActive " << s.EntryActive << ", PendingOp " << s.PendingOp << ", Accumulator "
-         << s.Accumulator << ", Operand " << s.Operand << ", EntryIsResult " << s.EntryIsResult
-         << "}";
-}
-
-// A calculation under way, "2,5 + 3" keyed: every key leaves the state or the display
-// otherwise than every other key does from here.
-struct UnderWay {
-    UnderWay() {
-        for (const Key key : {Key::Digit2, Key::Decimal, Key::Digit5, Key::Add, Key::Digit3})
-            PressKey(state, display, key);
-    }
-    Outcome Now() const { return {state, display.ReadText(), windows.done}; }
-
-    CalculatorState state;
-    TextDisplay display;
-    RecordedActions windows;
-};
-
-// What the command written out for a control does from there.
-Outcome ExpectedAfter(const Command& command) {
-    UnderWay calculation;
-    switch (command.kind) {
-        case CommandKind::Key:
-            PressKey(calculation.state, calculation.display, command.key);
-            break;
-        case CommandKind::Exit:
-            calculation.windows.done = "Exit;";
-            break;
-        case CommandKind::About:
-            calculation.windows.done = "About;";
-            break;
-        case CommandKind::CloseWindow:
-            calculation.windows.done = "CloseWindow;";
-            break;
-    }
-    return calculation.Now();
-}
-
-Outcome Performed(const Handler& handler) {
-    UnderWay calculation;
-    Perform(handler.command, calculation.state, calculation.display, calculation.windows);
-    return calculation.Now();
-}
-
-TEST(Bindings, EachHandlerPerformsExactlyTheCommandOfItsControl) {
-    for (const ButtonRow& row : kForm1Buttons) {
-        SCOPED_TRACE(std::string(row.handler->name) + " of \"" + std::string(row.caption) + "\"");
-        EXPECT_EQ(Performed(*row.handler),
-                  ExpectedAfter(*WrittenOut(kButtonBindings, row.caption)));
-    }
-    for (const MenuRow& row : kForm1Menu) {
-        if (row.handler == nullptr) continue;
-        SCOPED_TRACE(std::string(row.handler->name) + " of \"" + std::string(row.caption) + "\"");
-        EXPECT_EQ(Performed(*row.handler), ExpectedAfter(*WrittenOut(kMenuBindings, row.caption)));
-    }
-    EXPECT_EQ(Performed(*kForm2Button.handler), ExpectedAfter(kAboutButtonBinding.command));
-}
-
-TEST(Bindings, AWindowWithoutADisplayPerformsWindowCommandsOnly) {
-    RecordedActions windows;
-    for (const Command& command : {kExit, kAbout, kCloseWindow}) Perform(command, windows);
-    EXPECT_EQ(windows.done, "Exit;About;CloseWindow;");
-    EXPECT_THROW(Perform(Press(Key::Digit1), windows), std::logic_error);
-    EXPECT_EQ(windows.done, "Exit;About;CloseWindow;");
 }
 
 }  // namespace

@@ -249,9 +249,16 @@ TEST_F(Windows, ErrorBoxShowsTheFaultAndTheWindowStaysUsable) {
 
 TEST_F(Windows, SilentFaultShowsNothingAndOutOfMemoryIsReported) {
     watchdog_.expectBoxes = true;
-    Form1->Guard([] { throw EAbort("quiet"); });
+    const auto caught = [](auto&& raise) {
+        try {
+            raise();
+        } catch (...) {
+            Application->Model().ReportCaught();
+        }
+    };
+    caught([] { throw EAbort("quiet"); });
     EXPECT_TRUE(watchdog_.seen.empty());
-    Form1->Guard([] { throw std::bad_alloc(); });
+    caught([] { throw std::bad_alloc(); });
     ASSERT_EQ(watchdog_.seen.size(), 1u);
     EXPECT_EQ(watchdog_.seen.front().text, QStringLiteral("Out of memory."));
 }
