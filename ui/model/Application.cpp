@@ -202,8 +202,7 @@ void Application::ReportFault(const Exception& fault) {
 void Application::ShowFaultBox(const Exception& fault) {
     const MessageBoxRequest request = FaultBox(fault, shell_.Title());
     const std::optional<WindowId> active = shell_.ActiveWindow();
-    const std::optional<ControlId> focused =
-        active ? shell_.FocusedControl(*active) : std::nullopt;
+    const std::optional<ControlId> focused = active ? shell_.FocusedControl(*active) : std::nullopt;
     {
         const BoxScope shown(boxes_);
         shell_.ShowBox(request);

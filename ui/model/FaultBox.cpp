@@ -27,16 +27,6 @@ constexpr std::string_view kEllipsis = "\u2026";
 // their own, so that a pasted run of marks cannot make one character of any length.
 constexpr std::size_t kMostMarksOfACharacter = 30;
 
-// Besides the combining marks, what a line must not break in front of: the zero-width
-// non-joiner and joiner, the emoji modifiers and the tag characters. A miss merely lets the box
-// wrap there.
-bool JoinsPrevious(char32_t c) {
-    return (c >= 0x200C && c <= 0x200D) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-           (c >= 0xE0020 && c <= 0xE007F);
-}
-
-constexpr char32_t kZeroWidthJoiner = 0x200D;
-
 // One character of a shortened quote as the box shows it: visible, and not breaking the line.
 void AppendShown(std::string& out, const Utf8Character& character, std::string_view bytes) {
     constexpr char32_t kReplacement = 0xFFFD;
@@ -62,21 +52,15 @@ void AppendShown(std::string& out, const Utf8Character& character, std::string_v
 // base with the combining marks that follow it is one; a mark with no base before it, at the
 // very start, is one of its own. Only the first kQuotedTextLimit + 1 characters are looked
 // at, and each with at most kMostMarksOfACharacter marks, so a text of any length costs the
-// same.
-//
-// A shortened quote is one long word, which the box could not wrap: wider than the screen for
-// 64 wide characters. So it gets an invisible break opportunity (U+200B) after every eighth
-// character, never between a base and its marks and deferred past joiners.
+// same. Nothing is added to the quote but the ellipsis: what a screen reader reads and what a
+// copy of the box takes is the user's text; 64 of the widest characters fit the box on a
+// screen of 1024 pixels.
 std::string QuotedText(std::string_view text) {
-    constexpr std::size_t kBreakEvery = 8;
-    constexpr std::string_view kBreakOpportunity = "\u200B";
     std::string shown;
     std::size_t at = 0;
     std::size_t characters = 0;  // begun so far
-    std::size_t sinceBreak = 0;  // characters since the last break opportunity
     bool hasBase = false;        // the current character began with a base, not a mark
     std::size_t marks = 0;       // of the current character
-    char32_t previous = 0;
     while (at < text.size()) {
         const Utf8Character character = FirstUtf8Character(text.substr(at));
         const char32_t c = character.codePoint.value_or(0xFFFD);
@@ -84,24 +68,16 @@ std::string QuotedText(std::string_view text) {
         if (mark && hasBase && marks < kMostMarksOfACharacter) {
             ++marks;
         } else {
-            const bool joins =
-                character.codePoint && (JoinsPrevious(c) || previous == kZeroWidthJoiner);
-            if (sinceBreak >= kBreakEvery && !joins) {
-                shown += kBreakOpportunity;
-                sinceBreak = 0;
-            }
             if (characters == kQuotedTextLimit) {
                 shown += kEllipsis;
                 return shown;
             }
             ++characters;
-            ++sinceBreak;
             hasBase = !mark;
             marks = 0;
         }
         AppendShown(shown, character, text.substr(at, character.length));
         at += character.length;
-        previous = c;
     }
     return std::string(text);
 }

@@ -39,9 +39,8 @@ bool IsSilentFault(const Exception& fault);
 // base with its combining marks (up to 30 of them) is one and is never cut; a mark at the very
 // start, with no base before it, and an invalid byte are one each. In a shortened quote an invalid
 // byte shows as U+FFFD, a control character or a line or paragraph separator as its visible symbol
-// (U+2400 to U+2421, U+2424), so that no line breaks inside it, and an invisible break
-// opportunity (U+200B) follows every eighth character, never between a base and its marks, so
-// that the box can wrap it. The fault's own message is left whole.
+// (U+2400 to U+2421, U+2424), so that no line breaks inside it; nothing else is added. The
+// fault's own message is left whole.
 inline constexpr std::size_t kQuotedTextLimit = 64;
 MessageBoxRequest FaultBox(const Exception& fault, std::string_view applicationTitle);
 

@@ -7,7 +7,7 @@
 #include "ui/model/Commands.h"
 
 // X(name, command) for each handler of the main window, in the order of its controls' names.
-#define TSIFROMER_FORM1_HANDLERS(X)                      \
+#define TSIFROMER_FORM1_HANDLERS(X)                                          \
     X(Button1Click, ::tsifromer::layout::Press(::tsifromer::Key::Digit7))    \
     X(Button2Click, ::tsifromer::layout::Press(::tsifromer::Key::Digit8))    \
     X(Button3Click, ::tsifromer::layout::Press(::tsifromer::Key::Digit9))    \

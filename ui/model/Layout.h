@@ -66,7 +66,6 @@ inline constexpr FontSpec kUnderlinedFont{
 
 enum class Cursor { Arrow, IBeam, HandPoint };
 
-
 struct WindowRow {
     std::string_view name;
     std::string_view caption;

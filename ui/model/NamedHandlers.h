@@ -18,7 +18,9 @@ class TForm1Handlers {
     virtual ~TForm1Handlers() = default;
 
 #define TSIFROMER_NAMED_HANDLER(name, command) \
-    void name() { Perform(layout::form1::name); }
+    void name() {                              \
+        Perform(layout::form1::name);          \
+    }
     TSIFROMER_FORM1_HANDLERS(TSIFROMER_NAMED_HANDLER)
 #undef TSIFROMER_NAMED_HANDLER
 
@@ -26,7 +28,9 @@ class TForm1Handlers {
     virtual Display& EngineDisplay() = 0;
 
   protected:
-    app::Application& Model() const { return application_; }
+    app::Application& Model() const {
+        return application_;
+    }
 
   private:
     void Perform(const layout::Handler& handler) {
@@ -44,12 +48,16 @@ class TForm2Handlers {
     virtual ~TForm2Handlers() = default;
 
 #define TSIFROMER_NAMED_HANDLER(name, command) \
-    void name() { Perform(layout::form2::name); }
+    void name() {                              \
+        Perform(layout::form2::name);          \
+    }
     TSIFROMER_FORM2_HANDLERS(TSIFROMER_NAMED_HANDLER)
 #undef TSIFROMER_NAMED_HANDLER
 
   protected:
-    app::Application& Model() const { return application_; }
+    app::Application& Model() const {
+        return application_;
+    }
 
   private:
     void Perform(const layout::Handler& handler) {

@@ -159,8 +159,7 @@ QRect RectOf(const layout::Rect& rect) {
 }
 
 TForm::TForm(app::WindowId id, const layout::WindowRow& window, layout::Size controlsExtent)
-    : id_(id),
-      outer_(window.outer), font_(window.font), controlsExtent_(controlsExtent) {
+    : id_(id), outer_(window.outer), font_(window.font), controlsExtent_(controlsExtent) {
     setObjectName(TextOf(window.name));
     setWindowTitle(TextOf(window.caption));
     // The icon comes from the application once the first frame is out.

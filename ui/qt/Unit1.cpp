@@ -31,8 +31,7 @@ void TForm1::BuildKeypad() {
     LabeledEdit1->EditLabel()->setText(TextOf(display.labelCaption));
     LabeledEdit1->EditLabel()->setGeometry(RectOf(display.labelRect));
     // Typing, deleting, cut, paste and undo: the edited text is the number being entered.
-    connect(LabeledEdit1, &TLabeledEdit::textEdited, this,
-            [this] { Model().DisplayEdited(); });
+    connect(LabeledEdit1, &TLabeledEdit::textEdited, this, [this] { Model().DisplayEdited(); });
 
     QWidget* previous = LabeledEdit1;
     for (const layout::ButtonRow& row : layout::kForm1Buttons) {

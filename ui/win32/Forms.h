@@ -54,8 +54,8 @@ ControlRow ControlOf(const layout::ImageRow& row);
 
 class TForm {
   public:
-    TForm(app::WindowId id, HWND owner, const wchar_t* windowClass,
-          const layout::WindowRow& window, layout::Size controlsExtent);
+    TForm(app::WindowId id, HWND owner, const wchar_t* windowClass, const layout::WindowRow& window,
+          layout::Size controlsExtent);
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
     virtual ~TForm();

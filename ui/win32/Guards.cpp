@@ -17,7 +17,8 @@ namespace {
 static_assert(box::kOk == MB_OK && box::kIconError == MB_ICONERROR &&
               box::kTaskModal == MB_TASKMODAL && box::kIdOk == IDOK);
 
-int ShowBox(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned flags) {
+int ShowSystemBox(HWND owner, const std::wstring& text, const std::wstring& caption,
+                  unsigned flags) {
     return KeepingControlWord(
         [&] { return MessageBoxW(owner, text.c_str(), caption.c_str(), flags); });
 }
@@ -92,7 +93,7 @@ int TApplication::ApplicationMessageBox(const std::wstring& text, const std::wst
     EnumThreadWindows(GetCurrentThreadId(), NoteEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
     std::erase(disabled, handle_);
     for (const HWND window : disabled) EnableWindow(window, FALSE);
-    const int result = ShowBox(handle_, text, caption, flags);
+    const int result = ShowSystemBox(handle_, text, caption, flags);
     if (moved)
         SetWindowPos(handle_, nullptr, applicationPlace.left, applicationPlace.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
@@ -105,7 +106,7 @@ void ReportFaultOutsideLoop() noexcept {
     try {
         ResetFpu();
         const MessageBoxRequest request = LastResortBox(FaultInFlight(), ProgramFileName(), 0);
-        ShowBox(nullptr, Widen(request.text), Widen(request.caption), request.flags);
+        ShowSystemBox(nullptr, Widen(request.text), Widen(request.caption), request.flags);
     } catch (...) {
         std::fputs("tsifromer: a fault could not be reported\n", stderr);
     }
@@ -152,7 +153,7 @@ LONG WINAPI LastResortFilter(EXCEPTION_POINTERS* pointers) {
         } catch (...) {
             const MessageBoxRequest request =
                 LastResortBox(FaultInFlight(), place.name, place.offset);
-            ShowBox(nullptr, Widen(request.text), Widen(request.caption), request.flags);
+            ShowSystemBox(nullptr, Widen(request.text), Widen(request.caption), request.flags);
         }
     } catch (...) {
         std::fputs("tsifromer: a fault could not be reported\n", stderr);

@@ -46,14 +46,6 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// The text as it looks: without the invisible break opportunities.
-std::string Visible(std::string text) {
-    const std::string zeroWidthSpace = "\u200B";
-    for (std::size_t at; (at = text.find(zeroWidthSpace)) != std::string::npos;)
-        text.erase(at, zeroWidthSpace.size());
-    return text;
-}
-
 TEST(FaultBox, ConversionFaultQuotesAtMost64CharactersOfTheText) {
     const std::string ellipsis = "…";
     const std::string replacement = "\uFFFD";
@@ -128,32 +120,27 @@ TEST(FaultBox, ConversionFaultQuotesAtMost64CharactersOfTheText) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const EConvertError fault = EConvertError::InvalidFloat(row.text);
-        EXPECT_EQ(Visible(FaultBox(fault, "Цифромер").text), Quoted(row.quoted));
+        EXPECT_EQ(FaultBox(fault, "Цифромер").text, Quoted(row.quoted));
         // The fault's own message, which the driver prints, stays whole.
         EXPECT_EQ(fault.Message(), "'" + row.text + suffix);
     }
 }
 
-TEST(FaultBox, AShortenedQuoteCanBreakAfterEveryEighthCharacter) {
-    // Each unit is one character: a break never comes between a letter and its marks.
+TEST(FaultBox, AShortenedQuoteIsTheTextItselfWithNothingAdded) {
+    // Each unit is one character: a cut never comes between a letter and its marks, nor inside
+    // a sequence a joiner holds together.
     const char* const units[] = {"1", "e\u0301", "e\u0301\u0323\u0308", "\u0B95\u0BBE", "1\u20DD"};
     for (const std::string unit : units) {
         SCOPED_TRACE(unit);
         EXPECT_EQ(FaultBox(EConvertError::InvalidFloat(Repeat(unit, 65)), "t").text,
-                  Quoted(Repeat(Repeat(unit, 8) + "\u200B", 8) + "…"));
+                  Quoted(Repeat(unit, 64) + "…"));
     }
-    // Nor in front of a joiner or an emoji modifier, nor right after a joiner.
     for (const std::string unit : {"\U0001F44D\U0001F3FD", "\U0001F468\u200D\U0001F469"}) {
         SCOPED_TRACE(unit);
         const std::string shown = FaultBox(EConvertError::InvalidFloat(Repeat(unit, 40)), "t").text;
-        EXPECT_EQ(shown.find("\u200B\U0001F3FD"), std::string::npos);
-        EXPECT_EQ(shown.find("\u200B\u200D"), std::string::npos);
-        EXPECT_EQ(shown.find("\u200D\u200B"), std::string::npos);
-        EXPECT_NE(shown.find("\u200B"), std::string::npos);
+        EXPECT_EQ(shown.find("\u200B"), std::string::npos);
+        EXPECT_EQ(shown.substr(1, 4 * unit.size()), Repeat(unit, 4));
     }
-    // A short text is quoted exactly, with no break added.
-    EXPECT_EQ(FaultBox(EConvertError::InvalidFloat(std::string(64, '1')), "t").text,
-              Quoted(std::string(64, '1')));
 }
 
 TEST(FaultBox, OtherMessagesStayWhole) {
