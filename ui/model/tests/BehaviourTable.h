@@ -42,10 +42,19 @@ inline const std::string kDivisionByZero = "Floating point division by zero.";
 inline const std::string kInvalidOperation = "Invalid floating point operation.";
 inline const std::string kEmptyIsNoNumber = "'' is not a valid floating point value.";
 
-// A display text of 65 letters, and the box that quotes its first 64 with nothing added.
-inline const std::string kLongText(65, 'a');
+// Display texts of 65 letters, narrow and of the widest, and the boxes that quote their first
+// 64 with nothing added.
+inline std::string Repeated(std::string_view letter, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += letter;
+    return text;
+}
+inline const std::string kLongText = Repeated("a", 65);
 inline const std::string kLongTextBox =
-    "'" + std::string(64, 'a') + "\u2026' is not a valid floating point value.";
+    "'" + Repeated("a", 64) + "\u2026' is not a valid floating point value.";
+inline const std::string kLongWideText = Repeated("Ж", 65);
+inline const std::string kLongWideTextBox =
+    "'" + Repeated("Ж", 64) + "\u2026' is not a valid floating point value.";
 
 inline const std::vector<Row> kRows = {
     {"chains compute strictly left to right", "1 2 + 3 * 2 =", "30", {}, "Button21", "Form1"},
@@ -101,6 +110,12 @@ inline const std::vector<Row> kRows = {
      "[" + kLongText + "] sqr",
      kLongText,
      {kLongTextBox},
+     "Button16",
+     "Form1"},
+    {"a long quote of wide letters is cut with nothing added",
+     "[" + kLongWideText + "] sqr",
+     kLongWideText,
+     {kLongWideTextBox},
      "Button16",
      "Form1"},
     {"closing About by its button gives the activation back with the focus",

@@ -103,13 +103,13 @@ class Behaviour : public OpenWindows {
             QTest::keyClick(display, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(display, Qt::Key_Delete);
             for (const QChar c : Q(word).mid(1, Q(word).size() - 2))
-                QTest::sendKeyEvent(QTest::Click, display, static_cast<Qt::Key>(c.toUpper().unicode()),
-                                    QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, display,
+                                    static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                                    Qt::NoModifier);
         } else if (word == "Enter" || word == "Space") {
             // To the control that has the focus, once one has it again.
-            const bool focused =
-                QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; },
-                                kBoundMilliseconds);
+            const bool focused = QTest::qWaitFor(
+                [] { return QApplication::focusWidget() != nullptr; }, kBoundMilliseconds);
             ASSERT_TRUE(focused) << "no control has the focus for " << word;
             QTest::keyClick(QApplication::focusWidget(),
                             word == "Enter" ? Qt::Key_Return : Qt::Key_Space);
@@ -120,7 +120,8 @@ class Behaviour : public OpenWindows {
         } else if (word.starts_with("close:")) {
             (word == "close:Form2" ? static_cast<QWidget*>(Form2) : Form1)->close();
         } else if (word.starts_with("fpu:")) {
-            fpu::LoadControlWord(static_cast<std::uint16_t>(std::stoi(word.substr(4), nullptr, 16)));
+            fpu::LoadControlWord(
+                static_cast<std::uint16_t>(std::stoi(word.substr(4), nullptr, 16)));
         } else {
             const QString name = Q(ButtonRowWithCaption(word).name);
             QTest::mouseClick(Form1->findChild<QPushButton*>(name), Qt::LeftButton);
@@ -142,12 +143,13 @@ TEST_F(Behaviour, EveryRowOfTheTable) {
         EXPECT_EQ(Application->Terminated(), row.ends);
         if (!row.focus.empty()) {
             (void)QTest::qWaitFor([&] { return NameOf(QApplication::focusWidget()) == row.focus; },
-                            kBoundMilliseconds);
+                                  kBoundMilliseconds);
             EXPECT_EQ(NameOf(QApplication::focusWidget()), row.focus);
         }
         if (!row.active.empty()) {
-            (void)QTest::qWaitFor([&] { return NameOf(QApplication::activeWindow()) == row.active; },
-                            kBoundMilliseconds);
+            (void)QTest::qWaitFor(
+                [&] { return NameOf(QApplication::activeWindow()) == row.active; },
+                kBoundMilliseconds);
             EXPECT_EQ(NameOf(QApplication::activeWindow()), row.active);
         }
     }

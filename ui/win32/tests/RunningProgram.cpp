@@ -263,6 +263,9 @@ bool RunningProgram::AnswerBoxesUntil(const std::function<bool()>& condition,
             if (std::find(answered.begin(), answered.end(), box) != answered.end()) continue;
             seen.push_back(ReadBox(box));
             if (look) look(box, seen.back());
+            answered.push_back(box);
+            // The look may have closed it itself, by a key.
+            if (!IsWindow(box) || !IsWindowVisible(box)) continue;
             HWND ok = GetDlgItem(box, IDOK);
             if (ok == nullptr) {
                 ADD_FAILURE() << "a box without an OK button: " << Utf8(seen.back().text);
@@ -270,7 +273,6 @@ bool RunningProgram::AnswerBoxesUntil(const std::function<bool()>& condition,
             } else {
                 SendMessageTimeoutW(ok, BM_CLICK, 0, 0, SMTO_NORMAL, kBoundMilliseconds, nullptr);
             }
-            answered.push_back(box);
         }
         return false;
     });

@@ -74,8 +74,8 @@ class RunningProgram {
 
     // Sends the message from a thread of its own, so that a box the message brings up cannot
     // hold the test up, and answers each box that comes up meanwhile by a click on its OK
-    // button, after handing it to `look` while it is up. Returns the boxes seen, in order; a
-    // message that is not handled within the bound fails the test.
+    // button, after handing it to `look` while it is up (unless the look closed it). Returns the
+    // boxes seen, in order; a message that is not handled within the bound fails the test.
     using BoxLook = std::function<void(HWND box, const BoxSeen& seen)>;
     std::vector<BoxSeen> Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                  const BoxLook& look = {}) const;
