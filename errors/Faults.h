@@ -100,20 +100,23 @@ EOutOfMemory OutOfMemory();     // memory exhausted
 
 // Status codes of processor and system faults, as a Windows build receives them.
 namespace status {
-inline constexpr std::uint32_t kAccessViolation = 0xC0000005;
-inline constexpr std::uint32_t kArrayBoundsExceeded = 0xC000008C;
-inline constexpr std::uint32_t kFltDenormalOperand = 0xC000008D;
-inline constexpr std::uint32_t kFltDivideByZero = 0xC000008E;
-inline constexpr std::uint32_t kFltInexactResult = 0xC000008F;
-inline constexpr std::uint32_t kFltInvalidOperation = 0xC0000090;
-inline constexpr std::uint32_t kFltOverflow = 0xC0000091;
-inline constexpr std::uint32_t kFltStackCheck = 0xC0000092;
-inline constexpr std::uint32_t kFltUnderflow = 0xC0000093;
-inline constexpr std::uint32_t kIntDivideByZero = 0xC0000094;
-inline constexpr std::uint32_t kIntOverflow = 0xC0000095;
-inline constexpr std::uint32_t kPrivilegedInstruction = 0xC0000096;
-inline constexpr std::uint32_t kStackOverflow = 0xC00000FD;
-inline constexpr std::uint32_t kControlCExit = 0xC000013A;
+// Unscoped, so that each is the number itself where a status code is expected.
+enum : std::uint32_t {
+    kAccessViolation = 0xC0000005,
+    kArrayBoundsExceeded = 0xC000008C,
+    kFltDenormalOperand = 0xC000008D,
+    kFltDivideByZero = 0xC000008E,
+    kFltInexactResult = 0xC000008F,
+    kFltInvalidOperation = 0xC0000090,
+    kFltOverflow = 0xC0000091,
+    kFltStackCheck = 0xC0000092,
+    kFltUnderflow = 0xC0000093,
+    kIntDivideByZero = 0xC0000094,
+    kIntOverflow = 0xC0000095,
+    kPrivilegedInstruction = 0xC0000096,
+    kStackOverflow = 0xC00000FD,
+    kControlCExit = 0xC000013A,
+};
 }  // namespace status
 
 // Describes a processor or system fault for FaultFromStatus. The module and the access

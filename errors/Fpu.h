@@ -35,13 +35,10 @@ inline constexpr std::uint16_t kRoundingField = 0x0C00;  // 00: to nearest, ties
 inline constexpr std::uint16_t kInfinityControl = 0x1000;
 inline constexpr std::uint16_t kReservedBit6 = 0x0040;
 
-// Status word flags of the same six conditions (the same bit positions as the masks).
-inline constexpr std::uint16_t kInvalidFlag = 0x0001;
-inline constexpr std::uint16_t kDenormalFlag = 0x0002;
-inline constexpr std::uint16_t kZeroDivideFlag = 0x0004;
-inline constexpr std::uint16_t kOverflowFlag = 0x0008;
-inline constexpr std::uint16_t kUnderflowFlag = 0x0010;
-inline constexpr std::uint16_t kPrecisionFlag = 0x0020;
+// Status word flags of the same six conditions, at the masks' bit positions.
+inline constexpr std::uint16_t kInvalidFlag = kInvalidMask, kDenormalFlag = kDenormalMask,
+                               kZeroDivideFlag = kZeroDivideMask, kOverflowFlag = kOverflowMask,
+                               kUnderflowFlag = kUnderflowMask, kPrecisionFlag = kPrecisionMask;
 // The conditions that are faults for the calculator and must never be left set.
 inline constexpr std::uint16_t kFaultFlags = kInvalidFlag | kZeroDivideFlag | kOverflowFlag;
 

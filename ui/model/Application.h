@@ -80,6 +80,22 @@ class Shell {
     virtual void EndLoop() = 0;
 };
 
+// The declarations of a Shell's implementation, for the class body of a layer's application.
+#define TSIFROMER_APPLICATION_SHELL                                                              \
+    bool Visible(::tsifromer::app::WindowId window) const override;                              \
+    std::optional<::tsifromer::app::WindowId> ActiveWindow() const override;                     \
+    void Show(::tsifromer::app::WindowId window) override;                                       \
+    void ShowInactive(::tsifromer::app::WindowId window) override;                               \
+    void Hide(::tsifromer::app::WindowId window) override;                                       \
+    void Activate(::tsifromer::app::WindowId window) override;                                   \
+    std::optional<::tsifromer::app::ControlId> FocusedControl(::tsifromer::app::WindowId window) \
+        const override;                                                                          \
+    void Focus(const ::tsifromer::app::ControlId& control) override;                             \
+    void CancelModes() override;                                                                 \
+    void ShowBox(const ::tsifromer::MessageBoxRequest& request) override;                        \
+    std::string Title() const override;                                                          \
+    void EndLoop() override;
+
 class Application {
   public:
     // carriesTaskbarEntry: the main window is itself the task-bar entry (minimised with it),

@@ -43,6 +43,13 @@ const std::array<ButtonRow, 23> kForm1Buttons{{
     // clang-format on
 }};
 
+std::vector<std::size_t> MenuItemsOf(std::span<const MenuRow> rows, std::string_view parent) {
+    std::vector<std::size_t> items;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].parent == parent) items.push_back(i);
+    return items;
+}
+
 const std::array<MenuRow, 15> kForm1Menu{{
     {"N1", "", "Файл", nullptr},
     {"N2", "N1", "Выход", &N2Click},

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/model/Commands.h"
 #include "ui/model/Handlers.h"
@@ -112,6 +113,9 @@ inline constexpr EditRow kDisplay{"LabeledEdit1", "Дисплей", {24, 24, 241
 extern const std::array<ButtonRow, 23> kForm1Buttons;
 // In menu order, each submenu's items following its menu-bar item.
 extern const std::array<MenuRow, 15> kForm1Menu;
+// The menu tree: the indices in the rows of one menu's items, in menu order; the menu bar's
+// for an empty parent, none for an item that opens no menu.
+std::vector<std::size_t> MenuItemsOf(std::span<const MenuRow> rows, std::string_view parent);
 
 struct LabelRow {
     std::string_view name;

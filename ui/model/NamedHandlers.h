@@ -10,61 +10,55 @@
 
 namespace tsifromer {
 
-class TForm1Handlers {
+// What the handlers of a window share: the model that performs their commands for it.
+class FormHandlers {
   public:
-    explicit TForm1Handlers(app::Application& application) : application_(application) {}
-    TForm1Handlers(const TForm1Handlers&) = delete;
-    TForm1Handlers& operator=(const TForm1Handlers&) = delete;
-    virtual ~TForm1Handlers() = default;
+    FormHandlers(app::Application& application, app::WindowId window)
+        : application_(application), window_(window) {}
+    FormHandlers(const FormHandlers&) = delete;
+    FormHandlers& operator=(const FormHandlers&) = delete;
+    virtual ~FormHandlers() = default;
 
-#define TSIFROMER_NAMED_HANDLER(name, command) \
-    void name() {                              \
-        Perform(layout::form1::name);          \
+  protected:
+    app::Application& Model() const { return application_; }
+    // The row's command for this window, on its display where it has one.
+    void Perform(const layout::Handler& handler, Display* display) {
+        application_.Perform(window_, handler.command, display);
+    }
+
+  private:
+    app::Application& application_;
+    app::WindowId window_;
+};
+
+class TForm1Handlers : public FormHandlers {
+  public:
+    explicit TForm1Handlers(app::Application& application)
+        : FormHandlers(application, app::WindowId::Main) {}
+
+#define TSIFROMER_NAMED_HANDLER(name, command)          \
+    void name() {                                       \
+        Perform(layout::form1::name, &EngineDisplay()); \
     }
     TSIFROMER_FORM1_HANDLERS(TSIFROMER_NAMED_HANDLER)
 #undef TSIFROMER_NAMED_HANDLER
 
     // The display the keys work on.
     virtual Display& EngineDisplay() = 0;
-
-  protected:
-    app::Application& Model() const {
-        return application_;
-    }
-
-  private:
-    void Perform(const layout::Handler& handler) {
-        application_.Perform(app::WindowId::Main, handler.command, &EngineDisplay());
-    }
-
-    app::Application& application_;
 };
 
-class TForm2Handlers {
+// The About window has no display: its table gives it window commands only.
+class TForm2Handlers : public FormHandlers {
   public:
-    explicit TForm2Handlers(app::Application& application) : application_(application) {}
-    TForm2Handlers(const TForm2Handlers&) = delete;
-    TForm2Handlers& operator=(const TForm2Handlers&) = delete;
-    virtual ~TForm2Handlers() = default;
+    explicit TForm2Handlers(app::Application& application)
+        : FormHandlers(application, app::WindowId::About) {}
 
 #define TSIFROMER_NAMED_HANDLER(name, command) \
     void name() {                              \
-        Perform(layout::form2::name);          \
+        Perform(layout::form2::name, nullptr); \
     }
     TSIFROMER_FORM2_HANDLERS(TSIFROMER_NAMED_HANDLER)
 #undef TSIFROMER_NAMED_HANDLER
-
-  protected:
-    app::Application& Model() const {
-        return application_;
-    }
-
-  private:
-    void Perform(const layout::Handler& handler) {
-        application_.Perform(app::WindowId::About, handler.command, nullptr);
-    }
-
-    app::Application& application_;
 };
 
 // Runs the window's handler named by the row (std::logic_error for a row of another window).

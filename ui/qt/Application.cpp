@@ -101,6 +101,10 @@ void TApplication::DestroyForms() {
     model_.Reset();
 }
 
+std::string TApplication::Title() const {
+    return title_.toStdString();
+}
+
 void TApplication::EndLoop() {
     Terminate();
 }

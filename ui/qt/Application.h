@@ -54,18 +54,7 @@ class TApplication : public QApplication, public app::Shell {
     int ApplicationMessageBox(const QString& text, const QString& caption, unsigned flags);
 
     // The model's shell.
-    bool Visible(app::WindowId window) const override;
-    std::optional<app::WindowId> ActiveWindow() const override;
-    void Show(app::WindowId window) override;
-    void ShowInactive(app::WindowId window) override;
-    void Hide(app::WindowId window) override;
-    void Activate(app::WindowId window) override;
-    std::optional<app::ControlId> FocusedControl(app::WindowId window) const override;
-    void Focus(const app::ControlId& control) override;
-    void CancelModes() override;
-    void ShowBox(const MessageBoxRequest& request) override;
-    std::string Title() const override { return title_.toStdString(); }
-    void EndLoop() override;
+    TSIFROMER_APPLICATION_SHELL
 
     // The loop guard: every dispatch runs inside it (Guards.cpp).
     bool notify(QObject* receiver, QEvent* event) override;

@@ -1,8 +1,5 @@
 #include "ui/qt/MessageBox.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -20,42 +17,6 @@ namespace {
 // The program's boxes show the error icon or none.
 QMessageBox::Icon IconOf(unsigned flags) {
     return (flags & box::kIconError) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon;
-}
-
-// What assistive technology reads of a message: the text as shown, less the invisible break
-// opportunities (U+200B), which only tell the box where it may wrap a long quote.
-QString Spoken(QString text) {
-    return text.remove(QChar(0x200B));
-}
-
-// A message box as assistive technology reads it: an alert named by its caption, whose value
-// is the message as read. (Qt's own would read the message as drawn, breaks and all.)
-class AccessibleMessageBox : public QAccessibleWidget {
-  public:
-    explicit AccessibleMessageBox(QMessageBox* box)
-        : QAccessibleWidget(box, QAccessible::AlertMessage) {}
-
-    QString text(QAccessible::Text kind) const override {
-        const auto* box = static_cast<const QMessageBox*>(widget());
-        switch (kind) {
-            case QAccessible::Name: {
-                const QString name = QAccessibleWidget::text(kind);
-                return name.isEmpty() ? Spoken(box->text()) : name;
-            }
-            case QAccessible::Value:
-                return Spoken(box->text());
-            case QAccessible::Help:
-                return Spoken(box->informativeText());
-            default:
-                return Spoken(QAccessibleWidget::text(kind));
-        }
-    }
-};
-
-QAccessibleInterface* AccessibleMessageBoxFor(const QString& className, QObject* object) {
-    if (className == QLatin1String(QMessageBox::staticMetaObject.className()))
-        return new AccessibleMessageBox(static_cast<QMessageBox*>(object));
-    return nullptr;
 }
 
 // A message box kept whole on its screen. Qt centres a dialog on its owner and keeps only its
@@ -92,16 +53,11 @@ class TMessageBox : public QMessageBox {
 // no task-bar entry of its own and no minimise or maximise button, and the window manager
 // minimises and restores it with its owner (as the application does where there is none).
 int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
-    static const bool readable = (QAccessible::installFactory(&AccessibleMessageBoxFor), true);
-    (void)readable;
     // Owned by the window, which may be destroyed while the box is up.
     const QPointer<QMessageBox> box = new TMessageBox(owner);
     box->setIcon(IconOf(flags));
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
-    // The label that shows the message reads it as the box does.
-    for (QLabel* label : box->findChildren<QLabel*>())
-        if (label->text() == text) label->setAccessibleName(Spoken(text));
     box->setWindowTitle(caption);
     box->setWindowModality(Qt::ApplicationModal);
     // After the modality, which sets the flags of a plain dialog anew.

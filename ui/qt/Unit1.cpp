@@ -2,8 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <map>
-#include <string_view>
+#include <span>
 
 #include "ui/qt/Application.h"
 
@@ -50,20 +49,20 @@ void TForm1::BuildMenu() {
     QFont menuFont = QApplication::font(MainMenu1);
     menuFont.setResolveMask(QFont::AllPropertiesResolved);
     MainMenu1->setFont(menuFont);
-    std::map<std::string_view, TMenu*> menus;
-    for (const layout::MenuRow& row : layout::kForm1Menu) {
-        if (row.parent.empty()) {
-            TMenu* menu = MainMenu1->AddMenu(TextOf(row.caption));
-            menu->setObjectName(TextOf(row.name) + QStringLiteral("Menu"));
-            menu->menuAction()->setObjectName(TextOf(row.name));
-            menus[row.name] = menu;
-            continue;
+    const std::span<const layout::MenuRow> rows = layout::kForm1Menu;
+    for (const std::size_t barItem : layout::MenuItemsOf(rows, "")) {
+        const layout::MenuRow& bar = rows[barItem];
+        TMenu* menu = MainMenu1->AddMenu(TextOf(bar.caption));
+        menu->setObjectName(TextOf(bar.name) + QStringLiteral("Menu"));
+        menu->menuAction()->setObjectName(TextOf(bar.name));
+        for (const std::size_t index : layout::MenuItemsOf(rows, bar.name)) {
+            const layout::MenuRow& row = rows[index];
+            QAction* item = menu->AddItem(TextOf(row.caption));
+            item->setObjectName(TextOf(row.name));
+            if (row.handler != nullptr) Bind(item, &QAction::triggered, *row.handler);
         }
-        QAction* item = menus.at(row.parent)->AddItem(TextOf(row.caption));
-        item->setObjectName(TextOf(row.name));
-        if (row.handler != nullptr) Bind(item, &QAction::triggered, *row.handler);
+        menu->LayOutAccessKeys();
     }
-    for (const auto& [name, menu] : menus) menu->LayOutAccessKeys();
     MainMenu1->LayOutAccessKeys();
     setMenuBar(MainMenu1);
 }

@@ -163,6 +163,10 @@ void TApplication::Minimize() {
     KeepingControlWord([this] { return ShowWindow(handle_, SW_MINIMIZE); });
 }
 
+void TApplication::EndLoop() {
+    Terminate();
+}
+
 TForm* TApplication::FormOf(app::WindowId window) const {
     for (TForm* form : forms_)
         if (form->Id() == window) return form;

@@ -30,8 +30,6 @@ class TApplication : public app::Shell {
     void Initialize() {}
 
     HWND Handle() const { return handle_; }
-    // The title is the text of the application's window: the task-bar entry's.
-    std::string Title() const override;
     void SetTitle(std::string_view title);
 
     // Creates a form owned by the application's window. The first one created becomes the main
@@ -60,18 +58,9 @@ class TApplication : public app::Shell {
     int ApplicationMessageBox(const std::wstring& text, const std::wstring& caption,
                               unsigned flags);
 
-    // The model's shell.
-    bool Visible(app::WindowId window) const override;
-    std::optional<app::WindowId> ActiveWindow() const override;
-    void Show(app::WindowId window) override;
-    void ShowInactive(app::WindowId window) override;
-    void Hide(app::WindowId window) override;
-    void Activate(app::WindowId window) override;
-    std::optional<app::ControlId> FocusedControl(app::WindowId window) const override;
-    void Focus(const app::ControlId& control) override;
-    void CancelModes() override;
-    void ShowBox(const MessageBoxRequest& request) override;
-    void EndLoop() override { Terminate(); }
+    // The model's shell; the title is the text of the application's window, the task-bar
+    // entry's.
+    TSIFROMER_APPLICATION_SHELL
 
   private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,

@@ -118,27 +118,30 @@ ControlRow FieldOf(const layout::EditRow& row) {
     return control;
 }
 
-ControlRow LabelOf(const layout::EditRow& row) {
+namespace {
+
+// A label: plain text, no access-key marks.
+ControlRow Label(std::string_view text, const layout::Rect& rect, const layout::FontSpec& font,
+                 int id, bool sizesToText) {
     ControlRow control;
     control.windowClass = L"STATIC";
-    control.text = row.labelCaption;
-    control.rect = row.labelRect;
+    control.text = text;
+    control.rect = rect;
     control.style = SS_LEFT | SS_NOPREFIX;
-    control.font = layout::kForm1.font;
-    control.id = kDisplayLabelId;
+    control.font = font;
+    control.id = id;
+    control.sizesToText = sizesToText;
     return control;
 }
 
+}  // namespace
+
+ControlRow LabelOf(const layout::EditRow& row) {
+    return Label(row.labelCaption, row.labelRect, layout::kForm1.font, kDisplayLabelId, false);
+}
+
 ControlRow ControlOf(const layout::LabelRow& row, int id) {
-    ControlRow control;
-    control.windowClass = L"STATIC";
-    control.text = row.text;
-    control.rect = row.rect;
-    control.style = SS_LEFT | SS_NOPREFIX;
-    control.font = row.font;
-    control.id = id;
-    control.sizesToText = true;
-    return control;
+    return Label(row.text, row.rect, row.font, id, true);
 }
 
 ControlRow ControlOf(const layout::ImageRow& row) {

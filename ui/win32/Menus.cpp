@@ -8,24 +8,12 @@
 
 namespace tsifromer {
 
-namespace {
-
-// The rows of one menu: those with the given parent, in order, with their indices.
-std::vector<std::size_t> ItemsOf(std::span<const layout::MenuRow> rows, std::string_view parent) {
-    std::vector<std::size_t> items;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].parent == parent) items.push_back(i);
-    return items;
-}
-
-}  // namespace
-
 TMainMenu::TMainMenu(std::span<const layout::MenuRow> rows) : rows_(rows) {
     bar_ = CreateMenu();
     // Every menu, the bar first, gets its items with their access keys; a submenu is built
     // before its item is added to the bar.
     const auto build = [this](HMENU menu, std::string_view parent, auto& self) -> void {
-        const std::vector<std::size_t> items = ItemsOf(rows_, parent);
+        const std::vector<std::size_t> items = layout::MenuItemsOf(rows_, parent);
         std::vector<std::string_view> captions;
         for (const std::size_t i : items) captions.push_back(rows_[i].caption);
         const std::vector<AccessKey> keys = AutomaticAccessKeys(captions);
@@ -34,7 +22,7 @@ TMainMenu::TMainMenu(std::span<const layout::MenuRow> rows) : rows_(rows) {
             const layout::MenuRow& row = rows_[items[n]];
             const std::wstring text = Widen(MarkAccessKey(row.caption, keys[n]));
             entries.push_back({row.caption, keys[n].key});
-            if (!ItemsOf(rows_, row.name).empty()) {
+            if (!layout::MenuItemsOf(rows_, row.name).empty()) {
                 const HMENU submenu = CreatePopupMenu();
                 self(submenu, row.name, self);
                 AppendMenuW(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),

@@ -53,9 +53,16 @@ class Density : public OpenWindows {};
 // it is the table times the factor, scaled once.
 TEST_F(Density, WindowsScaleAsOne) {
     ShowAbout();
-    QTest::qWait(20);
     for (const Window& window : BothWindows()) {
         SCOPED_TRACE(window.form->objectName().toStdString());
+        // The outer size is fitted once the window is on the screen, on the next turn of the
+        // loop.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window.form->frameGeometry().size() ==
+                       QSize(window.outer.width, window.outer.height);
+            },
+            2000));
         EXPECT_DOUBLE_EQ(window.form->devicePixelRatioF(), Factor());
         EXPECT_EQ(window.form->frameGeometry().size(),
                   QSize(window.outer.width, window.outer.height));

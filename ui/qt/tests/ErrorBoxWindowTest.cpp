@@ -1,5 +1,5 @@
 // The error box as a window: it belongs to the main window, cannot be minimised out of reach,
-// and reads its message without the marks that only serve its line breaks. Runs offscreen and on
+// and reads its message as it shows it. Runs offscreen and on
 // a real X server with or without a window manager, so it checks what each of them can tell.
 #include <QAccessible>
 #include <QLabel>
@@ -34,6 +34,17 @@ class ErrorBoxWindow : public OpenWindows {
                 Form1->findChild<QPushButton*>(QStringLiteral("Button16"))->click();
             },
             look);
+    }
+
+    // Polls until the window has been the active one at ten polls in a row.
+    static bool StaysActive(QWidget& window) {
+        int still = 0;
+        return QTest::qWaitFor(
+            [&] {
+                still = window.isActiveWindow() ? still + 1 : 0;
+                return still >= 10;
+            },
+            2000);
     }
 
     static bool Minimised(const QWidget& window, bool minimised) {
@@ -81,8 +92,10 @@ TEST_F(ErrorBoxWindow, GoesDownAndComesBackWithTheMainWindow) {
         const bool manager = UnderAWindowManager();
         // A window manager hands the keyboard around for a moment after a box comes up, and the
         // program passes it on to the box, which restores it: the user's minimising comes
-        // later than that.
-        if (manager) QTest::qWait(200);
+        // later than that, once the box has stayed active for a while.
+        if (manager) {
+            EXPECT_TRUE(StaysActive(box));
+        }
         Form1->showMinimized();
         EXPECT_TRUE(Minimised(*Form1, true));
         EXPECT_TRUE(Minimised(box, true));
@@ -109,18 +122,17 @@ TEST_F(ErrorBoxWindow, GoesDownAndComesBackWithTheMainWindow) {
     EXPECT_FALSE(Form1->isMinimized());
 }
 
-TEST_F(ErrorBoxWindow, IsReadWithoutTheInvisibleBreaks) {
+TEST_F(ErrorBoxWindow, ReadsTheShortenedQuoteAsItShowsIt) {
     // Long enough to be shortened, with letters that carry marks.
     const std::string typed = "e\u0301" + std::string(70, '1');
     const QString shown = Q(FaultBox(EConvertError::InvalidFloat(typed), "").text);
-    ASSERT_TRUE(shown.contains(QChar(0x200B)));
-    const QString read = QString(shown).remove(QChar(0x200B));
+    const QString& read = shown;
     const QAccessible::Text kinds[] = {QAccessible::Name, QAccessible::Description,
                                        QAccessible::Value, QAccessible::Help};
 
     const int boxes = WithTheBoxFor(Q(typed), [&](QMessageBox& box) {
-        // Drawn with the breaks, so that the box can wrap the quote.
         EXPECT_EQ(box.text(), shown);
+        EXPECT_TRUE(box.screen()->availableGeometry().contains(box.frameGeometry()));
         QLabel* label = nullptr;
         for (QLabel* child : box.findChildren<QLabel*>())
             if (child->text() == shown) label = child;

@@ -292,15 +292,20 @@ TEST_F(Windows, FaultOutsideTheLoopGetsTheLastResortBox) {
 }
 
 TEST_F(Windows, WindowsOpenAtTheirStoredPlacesAndSizes) {
-    QTest::qWait(20);
+    // The outer size is fitted once the window is on the screen, on the next turn of the loop.
+    const auto settlesAt = [](const QWidget* form, const QRect& outer) {
+        return QTest::qWaitFor([&] { return form->frameGeometry() == outer; }, 2000);
+    };
+    EXPECT_TRUE(settlesAt(Form1, QRect(459, 310, 297, 256)));
     EXPECT_EQ(Form1->frameGeometry(), QRect(459, 310, 297, 256));
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Цифромер"));
     EXPECT_EQ(Form1->palette().color(QPalette::Window), QColor(166, 202, 240));
-    EXPECT_FALSE(Form1->windowIcon().isNull());
+    // The icon comes once the first frame is out.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Form1->windowIcon().isNull(); }, 2000));
     EXPECT_FALSE(Form2->isVisible());
     Item("N12")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
-    QTest::qWait(20);
+    EXPECT_TRUE(settlesAt(Form2, QRect(756, 310, 281, 280)));
     EXPECT_EQ(Form2->frameGeometry(), QRect(756, 310, 281, 280));
     EXPECT_EQ(Form2->windowTitle(), QStringLiteral("О программе"));
     EXPECT_FALSE(Form2->windowIcon().isNull());

@@ -139,8 +139,8 @@ class Behaviour : public ::testing::Test {
         }
         if (word.starts_with("menu:")) return calculator_->Choose(word.substr(5), look);
         if (word == "about:ОК")
-            return program.Deliver(GetDlgItem(calculator_->Form2(), kFirstButtonId), BM_CLICK, 0,
-                                   0, look);
+            return program.Deliver(GetDlgItem(calculator_->Form2(), kFirstButtonId), BM_CLICK, 0, 0,
+                                   look);
         if (word.starts_with("close:")) {
             const HWND form = word == "close:Form2" ? calculator_->Form2() : calculator_->form1;
             return program.Deliver(form, WM_CLOSE, 0, 0, look);

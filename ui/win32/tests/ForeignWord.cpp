@@ -4,8 +4,8 @@
 // event the test waits for.
 #include <windows.h>
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK ForeignWordHook(int code, WPARAM wParam,
-                                                                  LPARAM lParam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    ForeignWordHook(int code, WPARAM wParam, LPARAM lParam) {
     const unsigned short word = 0x007F;
     asm volatile("fldcw %0" ::"m"(word));
     static const HANDLE loaded =

@@ -34,6 +34,11 @@ std::wstring WindowsPath(std::string_view path) {
     return wide;
 }
 
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool WaitFor(const std::function<bool()>& condition, DWORD bound) {
     const ULONGLONG end = GetTickCount64() + bound;
     while (!condition()) {

@@ -24,6 +24,10 @@ std::string Utf8(std::wstring_view wide);
 // A path as CMake writes it (forward slashes) in the form Windows expects.
 std::wstring WindowsPath(std::string_view path);
 
+// Whether the tests run under Wine rather than Windows: a check of the platform, never of the
+// program's answers, for what Wine does not do.
+bool UnderWine();
+
 // Polls until the condition holds; false when it still does not after the bound.
 bool WaitFor(const std::function<bool()>& condition, DWORD bound = kBoundMilliseconds);
 

@@ -99,6 +99,9 @@ TEST_F(NativeSettings, ProgramStartedAfterTheSettingChangedWritesTheNewSeparator
 }
 
 TEST_F(NativeSettings, RunningProgramTakesTheChangedSettingWithTheBroadcast) {
+    // Wine answers a process's locale queries from the values it read at the process's start;
+    // Windows reads the user's settings again.
+    if (UnderWine()) GTEST_SKIP() << "skipped: Wine 8 keeps a process's locale values";
     calculator.emplace(Program());
     ASSERT_TRUE(calculator->Up());
     const std::string before = calculator->Run("1 , 5").display;
@@ -107,9 +110,7 @@ TEST_F(NativeSettings, RunningProgramTakesTheChangedSettingWithTheBroadcast) {
     std::optional<ScopedUserSetting> setting;
     SetDecimalInRegistry(setting, next);
     BroadcastSettingChange();
-    const std::string after = calculator->Run("с 1 , 5").display;
-    if (after == before) GTEST_SKIP() << "skipped: Wine 8 keeps a process's locale values";
-    EXPECT_EQ(after, Decimal(static_cast<char>(next[0])));
+    EXPECT_EQ(calculator->Run("с 1 , 5").display, Decimal(static_cast<char>(next[0])));
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST_F(NativeWindows, AboutShowsHidesAndComesBackWhereItWas) {
 TEST_F(NativeWindows, MenuCaptionsMarkTheirAccessKeys) {
     HMENU bar = GetMenu(calculator->form1);
     ASSERT_NE(bar, nullptr);
-    if (GetMenuItemCount(bar) < 0)
+    if (UnderWine())
         GTEST_SKIP() << "skipped: Wine 8 reads no menu of another process (GetMenuItemCount "
                         "fails); the keys themselves are tested by AltAndALetterChooseMenuItems";
     // clang-format off

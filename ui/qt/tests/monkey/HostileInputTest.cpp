@@ -65,7 +65,7 @@ TEST_F(HostileInput, TenMegabytesOfInvalidTextGiveAShortBoxThatFitsTheScreen) {
     std::string quote;
     for (int i = 0; i < 64; ++i) quote += "\uFFFD";
     EXPECT_EQ(box.text.toStdString(), FaultBox(EConvertError::InvalidFloat(pasted), "").text);
-    EXPECT_EQ(box.text.remove(QChar(0x200B)).toStdString(), InvalidTextBoxMessage(quote + "…"));
+    EXPECT_EQ(box.text.toStdString(), InvalidTextBoxMessage(quote + "…"));
     EXPECT_EQ(box.caption, QStringLiteral("Цифромер"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(box.frame.width(), screen.width());
