@@ -29,6 +29,31 @@ inline std::vector<std::string> Tokens(std::string_view keys) {
     return tokens;
 }
 
+// Key sequences that both layers' windows run and compare with the core's answer for the same
+// keys; where a display is given, the window must show it as well.
+struct KeySequence {
+    const char* keys;
+    const char* display;  // nullptr: only compared with the core
+};
+inline constexpr KeySequence kKeySequences[] = {
+    {"1 2 + 3 * 2 =", "30"},
+    {"7 8 9 4 5 6 1 2 3 0", "7894561230"},
+    {"1 , 5 + 2 , 2 5 =", nullptr},
+    {"9 sqrt sqr - 1 =", "8"},
+    {"3 0 sin", nullptr},
+    {"6 0 cos + 4 5 tg - 4 5 ctg =", nullptr},
+    {"2 / 3 = * 3 =", nullptr},
+    {"[12] + 3 =", "15"},
+    {"1 + [12a] = с 2 + 3 =", "5"},
+    {"3 - 5 = sqrt", "-2"},
+    {"5 / 0 = 1", nullptr},
+    {"0 / 0 =", nullptr},
+    {"[1E200] sqr sqr", "1E400"},
+    {"sqr", ""},
+    {"ctg", nullptr},
+    {"1 + 2 с 4 =", "4"},
+};
+
 // The main window's button row with this caption.
 inline const layout::ButtonRow& ButtonRowWithCaption(std::string_view caption) {
     for (const layout::ButtonRow& row : layout::kForm1Buttons)

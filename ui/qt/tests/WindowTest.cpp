@@ -126,28 +126,7 @@ class Windows : public tsifromer::testing::OpenWindows {
 };
 
 TEST_F(Windows, KeySequencesThroughTheButtonsMatchTheCore) {
-    struct Row {
-        const char* keys;
-        const char* display;  // nullptr: only compared with the core
-    };
-    const Row rows[] = {
-        {"1 2 + 3 * 2 =", "30"},
-        {"7 8 9 4 5 6 1 2 3 0", "7894561230"},
-        {"1 , 5 + 2 , 2 5 =", nullptr},
-        {"9 sqrt sqr - 1 =", nullptr},
-        {"3 0 sin", nullptr},
-        {"6 0 cos + 4 5 tg - 4 5 ctg =", nullptr},
-        {"2 / 3 = * 3 =", nullptr},
-        {"[12] + 3 =", "15"},
-        {"1 + [12a] = с 2 + 3 =", "5"},
-        {"3 - 5 = sqrt", "-2"},
-        {"5 / 0 = 1", nullptr},
-        {"0 / 0 =", nullptr},
-        {"[1E200] sqr sqr", "1E400"},
-        {"sqr", ""},
-        {"ctg", nullptr},
-    };
-    for (const Row& row : rows) {
+    for (const testing::KeySequence& row : testing::kKeySequences) {
         SCOPED_TRACE(row.keys);
         Reset();
         const Outcome window = RunOnWindow(row.keys);

@@ -37,27 +37,8 @@ class NativeWindows : public CalculatorTest {
 };
 
 TEST_F(NativeWindows, KeySequencesThroughTheButtonsMatchTheCore) {
-    struct Row {
-        const char* keys;
-        const char* display;  // nullptr: only compared with the core
-    };
-    const Row rows[] = {
-        {"1 2 + 3 * 2 =", "30"},
-        {"7 8 9 4 5 6 1 2 3 0", "7894561230"},
-        {"1 , 5 + 2 , 2 5 =", nullptr},
-        {"9 sqrt sqr - 1 =", "8"},
-        {"3 0 sin", nullptr},
-        {"6 0 cos + 4 5 tg - 4 5 ctg =", nullptr},
-        {"2 / 3 = * 3 =", nullptr},
-        {"3 - 5 = sqrt", "-2"},
-        {"5 / 0 = 1", nullptr},
-        {"0 / 0 =", nullptr},
-        {"sqr", ""},
-        {"ctg", nullptr},
-        {"1 + 2 с 4 =", "4"},
-    };
     bool fresh = true;
-    for (const Row& row : rows) {
+    for (const KeySequence& row : kKeySequences) {
         SCOPED_TRACE(row.keys);
         if (!fresh) {
             ASSERT_NO_FATAL_FAILURE(Restart());
