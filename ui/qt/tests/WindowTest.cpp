@@ -166,20 +166,21 @@ TEST_F(Windows, EachActionItemDoesWhatItsButtonDoes) {
 // The handlers keep their names; each, called by its name, does what the button of its number
 // does when clicked.
 TEST_F(Windows, EachHandlerCalledByItsNameDoesWhatItsButtonDoes) {
-    using Handler = void (TForm1::*)();
+    // The handlers are the model's, on the window's handlers part.
+    using Handler = void (TForm1Handlers::*)();
     const std::pair<Handler, const char*> handlers[] = {
-        {&TForm1::Button1Click, "Button1"},   {&TForm1::Button2Click, "Button2"},
-        {&TForm1::Button3Click, "Button3"},   {&TForm1::Button4Click, "Button4"},
-        {&TForm1::Button5Click, "Button5"},   {&TForm1::Button6Click, "Button6"},
-        {&TForm1::Button7Click, "Button7"},   {&TForm1::Button8Click, "Button8"},
-        {&TForm1::Button9Click, "Button9"},   {&TForm1::Button10Click, "Button10"},
-        {&TForm1::Button11Click, "Button11"}, {&TForm1::Button12Click, "Button12"},
-        {&TForm1::Button13Click, "Button13"}, {&TForm1::Button14Click, "Button14"},
-        {&TForm1::Button15Click, "Button15"}, {&TForm1::Button16Click, "Button16"},
-        {&TForm1::Button17Click, "Button17"}, {&TForm1::Button18Click, "Button18"},
-        {&TForm1::Button19Click, "Button19"}, {&TForm1::Button21Click, "Button21"},
-        {&TForm1::Button22Click, "Button22"}, {&TForm1::Button23Click, "Button23"},
-        {&TForm1::Button24Click, "Button24"},
+        {&TForm1Handlers::Button1Click, "Button1"},   {&TForm1Handlers::Button2Click, "Button2"},
+        {&TForm1Handlers::Button3Click, "Button3"},   {&TForm1Handlers::Button4Click, "Button4"},
+        {&TForm1Handlers::Button5Click, "Button5"},   {&TForm1Handlers::Button6Click, "Button6"},
+        {&TForm1Handlers::Button7Click, "Button7"},   {&TForm1Handlers::Button8Click, "Button8"},
+        {&TForm1Handlers::Button9Click, "Button9"},   {&TForm1Handlers::Button10Click, "Button10"},
+        {&TForm1Handlers::Button11Click, "Button11"}, {&TForm1Handlers::Button12Click, "Button12"},
+        {&TForm1Handlers::Button13Click, "Button13"}, {&TForm1Handlers::Button14Click, "Button14"},
+        {&TForm1Handlers::Button15Click, "Button15"}, {&TForm1Handlers::Button16Click, "Button16"},
+        {&TForm1Handlers::Button17Click, "Button17"}, {&TForm1Handlers::Button18Click, "Button18"},
+        {&TForm1Handlers::Button19Click, "Button19"}, {&TForm1Handlers::Button21Click, "Button21"},
+        {&TForm1Handlers::Button22Click, "Button22"}, {&TForm1Handlers::Button23Click, "Button23"},
+        {&TForm1Handlers::Button24Click, "Button24"},
     };
     // From here every key ends otherwise than every other.
     const char* const before = "2 , 5 + 3";
@@ -187,7 +188,7 @@ TEST_F(Windows, EachHandlerCalledByItsNameDoesWhatItsButtonDoes) {
         SCOPED_TRACE(button);
         Reset();
         RunOnWindow(before);
-        (Form1->*handler)();
+        (static_cast<TForm1Handlers&>(*Form1).*handler)();
         const Outcome byName{Calculator, DisplayField()->text().toStdString(), {}};
         Reset();
         RunOnWindow(before);
