@@ -5,6 +5,8 @@
 #include <map>
 #include <string_view>
 
+#include "ui/model/Announcements.h"
+#include "ui/qt/Announcer.h"
 #include "ui/qt/Unit2.h"
 
 namespace tsifromer {
@@ -70,6 +72,8 @@ void TForm1::BuildMenu() {
 
 void TForm1::Run(const layout::Handler& handler) {
     layout::Perform(handler.command, Calculator, *LabeledEdit1, *this);
+    if (auto told = layout::Announcement(handler.command, *LabeledEdit1))
+        Announce(this, TextOf(*told));
 }
 
 void TForm1::About() {
