@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libdouble-conversion-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev
   fonts-liberation2 fonts-dejavu-core zlib1g-dev dpkg-dev
 )
 if [ "${1:-}" = "--tests" ]; then

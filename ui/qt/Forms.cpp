@@ -16,6 +16,8 @@
 
 #include "errors/Fpu.h"
 #include "numtext/DecimalChar.h"
+#include "ui/model/Colours.h"
+#include "ui/qt/DesktopColours.h"
 
 namespace tsifromer {
 
@@ -177,7 +179,7 @@ TForm::TForm(const layout::WindowRow& window, layout::Size controlsExtent)
     setWindowTitle(TextOf(window.caption));
     // The icon comes from the application once the first frame is out.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColourOf(window.background));
+    palette.setColor(QPalette::Window, ColourOf(layout::BackgroundOf(window, DesktopColours())));
     setPalette(palette);
     setFont(FontOf(window.font));
 

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <string_view>
 
+#include "ui/qt/DesktopColours.h"
 #include "ui/qt/Pictures.h"
 
 namespace tsifromer {
@@ -56,7 +57,8 @@ TForm2::TForm2() : TForm(layout::kForm2, layout::Form2ControlsExtent()) {
         label->setFont(FontOf(row.font));
         if (row.font.colour) {
             QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, ColourOf(*row.font.colour));
+            palette.setColor(QPalette::WindowText,
+                             ColourOf(layout::TextColourOf(row.font, DesktopColours())));
             label->setPalette(palette);
         }
         // The stored size until the label is fitted to its text.

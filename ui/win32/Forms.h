@@ -146,7 +146,6 @@ class TForm : public layout::WindowActions {
     int scrollX_ = 0;
     int scrollY_ = 0;
     bool updatingScrollBars_ = false;
-    HBRUSH background_ = nullptr;
     HICON smallIcon_ = nullptr;
     HICON bigIcon_ = nullptr;
     HWND focused_ = nullptr;  // the control that had the focus when the window was left
