@@ -5,10 +5,20 @@
 // follow it. A desktop without these settings never has high contrast on.
 #pragma once
 
+#include <QPalette>
+#include <functional>
+
 #include "ui/model/Colours.h"
+
+class QWidget;
 
 namespace tsifromer {
 
 layout::SystemColours DesktopColours();
+
+// Gives a colour role of the widget's palette the colour that colourOf picks from the desktop's
+// colours, now and again each time the switch changes, for as long as the widget lives.
+void FollowDesktopColours(QWidget* widget, QPalette::ColorRole role,
+                          std::function<layout::Rgb(const layout::SystemColours&)> colourOf);
 
 }  // namespace tsifromer

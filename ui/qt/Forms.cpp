@@ -178,9 +178,9 @@ TForm::TForm(const layout::WindowRow& window, layout::Size controlsExtent)
     setObjectName(TextOf(window.name));
     setWindowTitle(TextOf(window.caption));
     // The icon comes from the application once the first frame is out.
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColourOf(layout::BackgroundOf(window, DesktopColours())));
-    setPalette(palette);
+    FollowDesktopColours(this, QPalette::Window, [window](const layout::SystemColours& system) {
+        return layout::BackgroundOf(window, system);
+    });
     setFont(FontOf(window.font));
 
     scrollArea_ = new QScrollArea(this);

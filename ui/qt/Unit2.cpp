@@ -56,10 +56,10 @@ TForm2::TForm2() : TForm(layout::kForm2, layout::Form2ControlsExtent()) {
         label->setTextFormat(Qt::PlainText);
         label->setFont(FontOf(row.font));
         if (row.font.colour) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText,
-                             ColourOf(layout::TextColourOf(row.font, DesktopColours())));
-            label->setPalette(palette);
+            FollowDesktopColours(label, QPalette::WindowText,
+                                 [font = row.font](const layout::SystemColours& system) {
+                                     return layout::TextColourOf(font, system);
+                                 });
         }
         // The stored size until the label is fitted to its text.
         label->setGeometry(RectOf(row.rect));

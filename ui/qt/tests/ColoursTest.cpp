@@ -50,42 +50,67 @@ class WindowColours : public OpenWindows {
     GSettings* settings_ = nullptr;
 };
 
-TEST_F(WindowColours, BackgroundsAndTextsAreTheStoredOnesOrUnderHighContrastTheSystems) {
+// Both windows drawn in the colours the model gives for the switch: the client areas, and every
+// About label, its text and its background both found among its pixels.
+void ExpectDrawnInTheDesktopsColours(bool on) {
+    const layout::SystemColours system = DesktopColours();
+    ASSERT_EQ(system.highContrast, on);
+    for (TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(Form2)}) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        const layout::Rgb background =
+            layout::BackgroundOf(form == Form1 ? layout::kForm1 : layout::kForm2, system);
+        EXPECT_EQ(background, on ? system.window : layout::kSkyBlue);
+        const QImage canvas = form->Canvas()->grab().toImage();
+        // Near the client area's top-left corner, where no control stands.
+        EXPECT_EQ(canvas.pixel(2, 2) | 0xFF000000u, RgbOf(background));
+    }
+    for (const layout::LabelRow& row : layout::kForm2Labels) {
+        SCOPED_TRACE(row.name);
+        auto* label = Form2->findChild<QLabel*>(Q(row.name));
+        ASSERT_NE(label, nullptr);
+        const layout::Rgb text = layout::TextColourOf(row.font, system);
+        const layout::Rgb background = layout::BackgroundOf(layout::kForm2, system);
+        const std::set<QRgb> drawn = ColoursIn(label);
+        EXPECT_TRUE(drawn.count(RgbOf(text))) << "no pixel of the text's colour";
+        EXPECT_TRUE(drawn.count(RgbOf(background))) << "no pixel of the background";
+        if (on) {
+            EXPECT_GE(layout::ContrastRatio(text, background), layout::kTextContrast);
+        }
+    }
+}
+
+TEST_F(WindowColours, WindowsMadeWithTheSwitchOffOrOnAreDrawnInItsColours) {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "high contrast on" : "high contrast off");
         ASSERT_TRUE(g_settings_set_boolean(settings_, kKey, on));
         CreateWindows();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
         ShowAbout();
-        const layout::SystemColours system = DesktopColours();
-        ASSERT_EQ(system.highContrast, on);
-
-        for (TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(Form2)}) {
-            SCOPED_TRACE(form->objectName().toStdString());
-            const layout::Rgb background =
-                layout::BackgroundOf(form == Form1 ? layout::kForm1 : layout::kForm2, system);
-            EXPECT_EQ(background, on ? system.window : layout::kSkyBlue);
-            const QImage canvas = form->Canvas()->grab().toImage();
-            // Near the client area's top-left corner, where no control stands.
-            EXPECT_EQ(canvas.pixel(2, 2) | 0xFF000000u, RgbOf(background));
-        }
-        for (const layout::LabelRow& row : layout::kForm2Labels) {
-            SCOPED_TRACE(row.name);
-            auto* label = Form2->findChild<QLabel*>(Q(row.name));
-            ASSERT_NE(label, nullptr);
-            const layout::Rgb text = layout::TextColourOf(row.font, system);
-            const layout::Rgb background = layout::BackgroundOf(layout::kForm2, system);
-            const std::set<QRgb> drawn = ColoursIn(label);
-            EXPECT_TRUE(drawn.count(RgbOf(text))) << "no pixel of the text's colour";
-            EXPECT_TRUE(drawn.count(RgbOf(background))) << "no pixel of the background";
-            if (on) {
-                EXPECT_GE(layout::ContrastRatio(text, background), layout::kTextContrast);
-            }
-        }
+        ExpectDrawnInTheDesktopsColours(on);
         Application->DestroyForms();
         Form1 = nullptr;
         Form2 = nullptr;
     }
+}
+
+TEST_F(WindowColours, OpenWindowsFollowTheSwitchAsItChanges) {
+    CreateWindows();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    ShowAbout();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "turned on" : "turned off");
+        ASSERT_TRUE(g_settings_set_boolean(settings_, kKey, on));
+        // GSettings tells of the change from the event loop.
+        const QRgb expected = RgbOf(layout::BackgroundOf(
+            layout::kForm2, {.highContrast = on, .window = DesktopColours().window}));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return (Form2->Canvas()->grab().toImage().pixel(2, 2) | 0xFF000000u) == expected;
+        }));
+        ExpectDrawnInTheDesktopsColours(on);
+    }
+    Application->DestroyForms();
+    Form1 = nullptr;
+    Form2 = nullptr;
 }
 
 }  // namespace
