@@ -4,41 +4,15 @@ namespace tsifromer::layout {
 
 namespace {
 
-bool Computes(Key key) {
-    switch (key) {
-        case Key::Digit0:
-        case Key::Digit1:
-        case Key::Digit2:
-        case Key::Digit3:
-        case Key::Digit4:
-        case Key::Digit5:
-        case Key::Digit6:
-        case Key::Digit7:
-        case Key::Digit8:
-        case Key::Digit9:
-        case Key::Decimal:
-            return false;
-        case Key::Clear:
-        case Key::Add:
-        case Key::Subtract:
-        case Key::Multiply:
-        case Key::Divide:
-        case Key::Equals:
-        case Key::Sqr:
-        case Key::Sqrt:
-        case Key::Sin:
-        case Key::Cos:
-        case Key::Tg:
-        case Key::Ctg:
-            return true;
-    }
-    return false;
+// The digits and the decimal comma: keys that only extend the number being entered.
+bool EntersNumber(Key key) {
+    return (key >= Key::Digit0 && key <= Key::Digit9) || key == Key::Decimal;
 }
 
 }  // namespace
 
 std::optional<std::string> Announcement(const Command& command, const Display& display) {
-    if (command.kind != CommandKind::Key || !Computes(command.key)) return std::nullopt;
+    if (command.kind != CommandKind::Key || EntersNumber(command.key)) return std::nullopt;
     return display.ReadText();
 }
 

@@ -22,26 +22,20 @@ missing.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-SKIPPED = 77
+from bus import fail, find_all, pump, skip, stop
+
 # Each button with what the reader is told after it is pressed (None: nothing).
 PRESSES = [("Один", None), ("Сложение", "1"), ("Два", None), ("Равно", "3")]
 XK_SPACE = 0x20  # the key symbol of the space bar
 
 
-def skip(reason):
-    print(f"skipped: {reason}")
-    sys.exit(SKIPPED)
 
 
-def fail(reason):
-    print(f"FAILED: {reason}")
-    sys.exit(1)
 
 
 def missing_piece():
@@ -77,28 +71,8 @@ def orca_missing():
     return None
 
 
-def pump(seconds, until=lambda: False):
-    """Lets D-Bus messages (the events among them) arrive for a while, or until a condition."""
-    from gi.repository import GLib
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline and not until():
-        while context.pending():
-            context.iteration(False)
-        if until():
-            break
-        time.sleep(0.01)
 
 
-def find_all(node, wanted, depth=0):
-    found = []
-    if node is None or depth > 20:
-        return found
-    if wanted(node):
-        found.append(node)
-    for i in range(node.childCount):
-        found.extend(find_all(node.getChildAtIndex(i), wanted, depth + 1))
-    return found
 
 
 def application_of(pid, seconds):
@@ -137,14 +111,6 @@ def start_orca(home):
     return orca, debug
 
 
-def stop(process):
-    if process.poll() is None:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 def spoken_lines(debug):
