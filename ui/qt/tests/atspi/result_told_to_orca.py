@@ -14,7 +14,8 @@ the focus put on each button, then Space. Shows that
   - Orca presented the focus on "=" and then spoke "3" from that notification, once; and "1"
     once after "+".
 
-Where Orca or speech-dispatcher is missing, the listener's half runs alone and says so. Exits
+Where Orca or speech-dispatcher is missing, or another Orca of the same user runs (Orca 43 runs
+once per user, and this test never stops another), the listener's half runs alone and says so. Exits
 77 (skipped), with the reason, where an X server, a D-Bus session, at-spi2-core or pyatspi is
 missing.
 """
@@ -87,6 +88,32 @@ def application_of(pid, seconds):
     return None
 
 
+# Orca writes its debug output through a buffer that it never flushes: this runs Orca with that
+# file line-buffered, so that what it has spoken can be read while it runs.
+ORCA_WITH_LINE_BUFFERED_DEBUG = """
+import builtins, runpy, sys
+orca, debug = sys.argv[1:]
+plain_open = builtins.open
+def open_line_buffered(file, mode="r", *args, **kwargs):
+    if file == debug and not args and not kwargs:
+        return plain_open(file, mode, 1)
+    return plain_open(file, mode, *args, **kwargs)
+builtins.open = open_line_buffered
+sys.argv = [orca, "--debug-file=" + debug]
+runpy.run_path(orca, run_name="__main__")
+"""
+
+
+def other_orca():
+    """Orca 43 starts only where no other Orca of the same user runs, anywhere (and --replace
+    would kill it): the reason to leave Orca's half out, or None."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                           stdout=subprocess.PIPE, text=True)
+    if found.stdout.split():
+        return "another Orca of this user is running, and Orca 43 runs once per user"
+    return None
+
+
 def start_orca(home):
     """Orca with speech-dispatcher's dummy module and its debug output in home."""
     config = os.path.join(home, "config")
@@ -103,7 +130,8 @@ def start_orca(home):
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config,
                XDG_DATA_HOME=os.path.join(home, "data"))
     debug = os.path.join(home, "orca.debug")
-    orca = subprocess.Popen(["orca", "--replace", f"--debug-file={debug}"], env=env,
+    orca = subprocess.Popen([sys.executable, "-c", ORCA_WITH_LINE_BUFFERED_DEBUG,
+                             shutil.which("orca"), debug], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if application_of(orca.pid, 20) is None:
         orca.kill()
@@ -111,13 +139,23 @@ def start_orca(home):
     return orca, debug
 
 
-
-
 def spoken_lines(debug):
     """What Orca sent to speech, in order, from its debug output."""
     with open(debug, encoding="utf-8", errors="replace") as log:
         # Each line is the text in quotes, then the voice's properties in braces.
         return re.findall(r"SPEECH OUTPUT: '(.*?)' ?(?={|$)", log.read(), re.MULTILINE)
+
+
+def every(seconds, condition):
+    """The condition, looked at again only once the seconds have passed since the last look."""
+    last = {"at": 0.0, "held": False}
+
+    def looked_at():
+        if time.monotonic() - last["at"] >= seconds:
+            last["at"] = time.monotonic()
+            last["held"] = condition()
+        return last["held"]
+    return looked_at
 
 
 def press_with_space(button):
@@ -138,7 +176,7 @@ def inside():
     program = sys.argv[2]
     home = tempfile.mkdtemp(prefix="result-told-")
     orca, debug = (None, None)
-    why_no_orca = orca_missing()
+    why_no_orca = orca_missing() or other_orca()
     if why_no_orca is None:
         orca, debug = start_orca(home)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
@@ -185,7 +223,9 @@ def inside():
             if told != wanted:
                 fail(f"after \"{name}\" the notifications were {told}, not {wanted}")
         pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
-        pump(1)  # Orca's turn to speak the last one
+        if orca is not None:
+            # Orca's turn: it may be well behind on a busy machine.
+            pump(60, until=every(0.2, lambda: "notification 3." in spoken_lines(debug)))
     finally:
         stop(calculator)
         if orca is not None:
