@@ -6,13 +6,16 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libdouble-conversion-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev
   fonts-liberation2 fonts-dejavu-core zlib1g-dev dpkg-dev
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(xvfb xauth openbox locales unicode-data clang-14 libclang-rt-14-dev llvm-14 binutils-mingw-w64-i686 clang-format-14)
   # Qt's Russian texts; the accessibility bus and its Python client, for the screen-reader test.
   packages+=(qt6-translations-l10n at-spi2-core dbus python3-pyatspi)
+  # A screen reader that speaks the results, measured by its debug output: Orca, with
+  # speech-dispatcher (its dummy module) and its Python client.
+  packages+=(orca speech-dispatcher python3-speechd)
   # The package test: lintian, and a clean Debian 12 system to install it in.
   packages+=(lintian debootstrap)
   # The key-to-repaint benchmark on Xvfb: its paste comes from another X client.

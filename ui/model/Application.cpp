@@ -5,6 +5,7 @@
 
 #include "errors/Fpu.h"
 #include "numtext/DecimalChar.h"
+#include "ui/model/Announcements.h"
 #include "ui/model/Layout.h"
 #include "ui/model/NamedHandlers.h"
 
@@ -85,6 +86,8 @@ void Application::Perform(WindowId from, const layout::Command& command, Display
             if (display == nullptr)
                 throw std::logic_error("a key command for a window without a display");
             PressKey(Calculator, *display, command.key);
+            if (const std::optional<std::string> told = layout::Announcement(command, *display))
+                shell_.Announce(*told);
             return;
         case layout::CommandKind::Exit:
             Close(WindowId::Main);

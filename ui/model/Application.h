@@ -78,6 +78,8 @@ class Shell {
     virtual std::string Title() const = 0;
     // Ends the message loop: the loop ends once it takes the quit message this posts.
     virtual void EndLoop() = 0;
+    // Tells a screen reader the text wherever the keyboard focus is.
+    virtual void Announce(const std::string& text) = 0;
 };
 
 // The declarations of a Shell's implementation, for the class body of a layer's application.
@@ -94,7 +96,8 @@ class Shell {
     void CancelModes() override;                                                                 \
     void ShowBox(const ::tsifromer::MessageBoxRequest& request) override;                        \
     std::string Title() const override;                                                          \
-    void EndLoop() override;
+    void EndLoop() override;                                                                     \
+    void Announce(const std::string& text) override;
 
 class Application {
   public:
@@ -112,8 +115,9 @@ class Application {
     bool Invoke(TForm2Handlers& form, const layout::Handler& handler);
 
     // A handler's command for the window it belongs to: a key on the calculator's state and the
-    // display (a key from a window with no display is a fault of the tables, logic_error), Exit,
-    // About, or closing the window.
+    // display (a key from a window with no display is a fault of the tables, logic_error), with
+    // its result told to a screen reader (layout::Announcement), Exit, About, or closing the
+    // window.
     void Perform(WindowId from, const layout::Command& command, Display* display);
 
     // The user edited the display's text (typing, deleting, cutting, pasting, undoing).

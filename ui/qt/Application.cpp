@@ -6,6 +6,7 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include "ui/qt/Announcer.h"
 #include "ui/qt/Pictures.h"
 #include "ui/qt/Style.h"
 #include "ui/qt/TerminationSignals.h"
@@ -103,6 +104,11 @@ void TApplication::DestroyForms() {
 
 std::string TApplication::Title() const {
     return title_.toStdString();
+}
+
+void TApplication::Announce(const std::string& text) {
+    if (TForm* form = FormOf(app::WindowId::Main))
+        ::tsifromer::Announce(form, QString::fromStdString(text));
 }
 
 void TApplication::EndLoop() {

@@ -15,6 +15,8 @@
 #include <cstdint>
 
 #include "errors/Fpu.h"
+#include "ui/model/Colours.h"
+#include "ui/qt/DesktopColours.h"
 
 namespace tsifromer {
 
@@ -163,9 +165,9 @@ TForm::TForm(app::WindowId id, const layout::WindowRow& window, layout::Size con
     setObjectName(TextOf(window.name));
     setWindowTitle(TextOf(window.caption));
     // The icon comes from the application once the first frame is out.
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColourOf(window.background));
-    setPalette(palette);
+    FollowDesktopColours(this, QPalette::Window, [window](const layout::SystemColours& system) {
+        return layout::BackgroundOf(window, system);
+    });
     setFont(FontOf(window.font));
 
     scrollArea_ = new QScrollArea(this);

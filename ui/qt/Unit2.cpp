@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ui/qt/Application.h"
+#include "ui/qt/DesktopColours.h"
 #include "ui/qt/Pictures.h"
 
 namespace tsifromer {
@@ -58,9 +59,10 @@ TForm2::TForm2()
         label->setTextFormat(Qt::PlainText);
         label->setFont(FontOf(row.font));
         if (row.font.colour) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, ColourOf(*row.font.colour));
-            label->setPalette(palette);
+            FollowDesktopColours(label, QPalette::WindowText,
+                                 [font = row.font](const layout::SystemColours& system) {
+                                     return layout::TextColourOf(font, system);
+                                 });
         }
         // The stored size until the label is fitted to its text.
         label->setGeometry(RectOf(row.rect));

@@ -1,6 +1,10 @@
-// Names by meaning for assistive technology ("Семь" for the button "7"), through Active
-// Accessibility's dynamic annotation. Where the system cannot annotate (Wine 8 answers
-// E_NOTIMPL), the controls keep their captions as names: no fault.
+// Names by meaning for assistive technology ("Семь" for the button "7"). Two ways, so that every
+// reader gets them: Active Accessibility's dynamic annotation, which the system's own objects
+// and UI Automation's proxies read (Wine 8 answers it with E_NOTIMPL, which is no fault), and,
+// for the push buttons, an object of the button's own that it answers WM_GETOBJECT with: the
+// system's standard object for the button, with the name by meaning, the role push button and
+// the default action "Нажать", which Wine's standard object (role client, no action) lacks. So a
+// reader gets the same answers on Windows and under Wine.
 #pragma once
 
 #include <windows.h>

@@ -163,6 +163,11 @@ void TApplication::Minimize() {
     KeepingControlWord([this] { return ShowWindow(handle_, SW_MINIMIZE); });
 }
 
+void TApplication::Announce(const std::string&) {
+    // Windows readers are to be told through the display as a live region, which it is not
+    // yet; they hear the focused control's changes only.
+}
+
 void TApplication::EndLoop() {
     Terminate();
 }

@@ -8,6 +8,7 @@
 #include "ui/win32/Guards.h"
 #include "ui/win32/Pictures.h"
 #include "ui/win32/ResourceIds.h"
+#include "ui/win32/SystemColours.h"
 #include "ui/win32/TestHooks.h"
 #include "ui/win32/Text.h"
 #include "ui/win32/WindowObject.h"
@@ -162,9 +163,7 @@ TForm::TForm(app::WindowId id, HWND owner, const wchar_t* windowClass,
       windowClass_(windowClass),
       window_(window),
       stored_(window.outer),
-      controlsExtent_(controlsExtent) {
-    background_ = CreateSolidBrush(ColourOf(window.background));
-}
+      controlsExtent_(controlsExtent) {}
 
 TForm::~TForm() {
     for (const Control& control : controls_) ClearAnnotations(control.handle);
@@ -172,7 +171,6 @@ TForm::~TForm() {
     for (const Font& font : fonts_) DeleteObject(font.handle);
     if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
     if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
-    DeleteObject(background_);
 }
 
 void TForm::OpenBeside(const layout::Rect& left) {
@@ -450,20 +448,30 @@ LRESULT TForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             RECT client{};
             GetClientRect(handle_, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
+            const auto context = reinterpret_cast<HDC>(wParam);
+            SetDCBrushColor(context,
+                            ColourOf(layout::BackgroundOf(window_, CurrentSystemColours())));
+            FillRect(context, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
             return 1;
         }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN: {
             const auto context = reinterpret_cast<HDC>(wParam);
             const Control* control = ControlWithHandle(reinterpret_cast<HWND>(lParam));
-            SetBkColor(context, ColourOf(window_.background));
-            if (control != nullptr && control->row.font.colour)
-                SetTextColor(context, ColourOf(*control->row.font.colour));
-            else
-                SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));
-            return reinterpret_cast<LRESULT>(background_);
+            const layout::SystemColours system = CurrentSystemColours();
+            const COLORREF background = ColourOf(layout::BackgroundOf(window_, system));
+            SetBkColor(context, background);
+            SetTextColor(context,
+                         ColourOf(layout::TextColourOf(
+                             control != nullptr ? control->row.font : window_.font, system)));
+            SetDCBrushColor(context, background);
+            return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
         }
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            // High contrast or the system's colours changed: drawn again in the new ones.
+            RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            break;
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT) {
                 if (const Control* control = ControlWithHandle(reinterpret_cast<HWND>(wParam))) {

@@ -150,7 +150,6 @@ class TForm {
     int scrollX_ = 0;
     int scrollY_ = 0;
     bool updatingScrollBars_ = false;
-    HBRUSH background_ = nullptr;
     HICON smallIcon_ = nullptr;
     HICON bigIcon_ = nullptr;
     std::vector<Control> controls_;

@@ -54,6 +54,7 @@ class FakeShell : public Shell {
     }
     std::string Title() const override { return std::string(layout::kApplicationTitle); }
     void EndLoop() override { ended = true; }
+    void Announce(const std::string& text) override { announced.push_back(text); }
 
     // A window activated or left tells the model, as a toolkit's activation events do.
     void Activate(std::optional<WindowId> window) {
@@ -68,6 +69,7 @@ class FakeShell : public Shell {
     std::optional<WindowId> active;
     std::map<WindowId, ControlId> focus;
     std::vector<std::string> boxes;
+    std::vector<std::string> announced;
     std::function<void()> whileBoxShown;
     bool ended = false;
 };
@@ -209,6 +211,18 @@ TEST_F(Started, EachHandlerIsReachedByTheRowsOfItsControls) {
     EXPECT_THROW(CallNamed(form1, layout::form2::Button1Click), std::logic_error);
     EXPECT_THROW(model.Perform(WindowId::About, layout::Press(Key::Digit1), nullptr),
                  std::logic_error);
+}
+
+TEST_F(Started, ResultsAreToldOnceEachAndEntryIsNot) {
+    for (const char* caption : {"1", "2", "+", "3", "=", "с", "sqr"}) Click(caption);
+    // "sqr" of the cleared "0" computes 0; its fault-free result is told like any other.
+    EXPECT_EQ(shell.announced, (std::vector<std::string>{"12", "15", "0", "0"}));
+    shell.announced.clear();
+    Click("/");
+    Click("0");
+    Click("=");  // a fault: told by its box
+    EXPECT_EQ(shell.announced, (std::vector<std::string>{"0"}));
+    EXPECT_EQ(shell.boxes.size(), 1u);
 }
 
 TEST_F(Started, AboutShowsItsWindowActiveAndClosingItActivatesTheMainOne) {

@@ -18,6 +18,8 @@ struct Read {
     std::wstring name;
     long role = -1;
     long children = -1;
+    std::wstring defaultAction;
+    HWND window = nullptr;  // the window the object says it stands for
 };
 
 // The client object of a window, the one a screen reader reads the window's content by.
@@ -40,8 +42,30 @@ Read ReadAccessible(HWND window) {
     VARIANT role{};
     if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) read.role = role.lVal;
     object->get_accChildCount(&read.children);
+    BSTR action = nullptr;
+    if (SUCCEEDED(object->get_accDefaultAction(self, &action)) && action != nullptr) {
+        read.defaultAction = action;
+        SysFreeString(action);
+    }
+    WindowFromAccessibleObject(object, &read.window);
     object->Release();
     return read;
+}
+
+// Does the default action of the window's client object, and waits for the program to have
+// handled the messages that it brought.
+bool DoDefaultAction(HWND window) {
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&object))) ||
+        object == nullptr)
+        return false;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    const bool done = SUCCEEDED(object->accDoDefaultAction(self));
+    object->Release();
+    return done;
 }
 
 class NativeAccessibility : public CalculatorTest {};
@@ -65,8 +89,8 @@ TEST_F(NativeAccessibility, TreeGivesTheWindowsAndControlsWithTheirCaptions) {
         EXPECT_EQ(read.children, static_cast<long>(ChildrenOf(window.handle).size()));
     }
 
-    // The controls by their roles: Wine 8 knows an edit control's, and gives the others its
-    // generic client object's.
+    // The controls by their roles: Wine 8 knows an edit control's, the buttons give theirs
+    // themselves, and for the labels Wine gives its generic client object's.
     struct Control {
         HWND handle;
         std::string_view caption;
@@ -92,7 +116,7 @@ TEST_F(NativeAccessibility, TreeGivesTheWindowsAndControlsWithTheirCaptions) {
         ASSERT_NE(control.handle, nullptr);
         const Read read = ReadAccessible(control.handle);
         ASSERT_TRUE(read.found);
-        if (control.role == ROLE_SYSTEM_TEXT || read.role != ROLE_SYSTEM_CLIENT) {
+        if (control.role != ROLE_SYSTEM_STATICTEXT || read.role != ROLE_SYSTEM_CLIENT) {
             EXPECT_EQ(read.role, control.role);
         }
         const std::string name = Utf8(read.name);
@@ -100,25 +124,39 @@ TEST_F(NativeAccessibility, TreeGivesTheWindowsAndControlsWithTheirCaptions) {
     }
 }
 
-// By meaning, as the Qt layer names them ("Семь", "Сложение"): the program annotates each
-// control with its name, which Wine 8 refuses; the captions are the names there.
-TEST_F(NativeAccessibility, ButtonsAreNamedByMeaning) {
-    std::size_t byCaption = 0;
-    for (std::size_t i = 0; i < layout::kForm1Buttons.size(); ++i) {
-        const layout::ButtonRow& row = layout::kForm1Buttons[i];
-        SCOPED_TRACE(std::string(row.name));
-        const Read read =
-            ReadAccessible(GetDlgItem(calculator->form1, kFirstButtonId + static_cast<int>(i)));
+// By meaning, as the Qt layer names them ("Семь", "Сложение"), with the role push button and
+// the default action, whether or not the system reads annotations (Wine 8 does not): the
+// buttons answer for themselves. Doing the default action of "7", "+", "2" and "=" from here
+// presses them as clicks do.
+TEST_F(NativeAccessibility, ButtonsAreNamedByMeaningAndPressedByTheirDefaultAction) {
+    HWND form2 = calculator->ShowAbout();
+    ASSERT_NE(form2, nullptr);
+    struct Button {
+        HWND handle;
+        const layout::ButtonRow& row;
+    };
+    std::vector<Button> buttons;
+    for (std::size_t i = 0; i < layout::kForm1Buttons.size(); ++i)
+        buttons.push_back({GetDlgItem(calculator->form1, kFirstButtonId + static_cast<int>(i)),
+                           layout::kForm1Buttons[i]});
+    buttons.push_back({GetDlgItem(form2, kFirstButtonId), layout::kForm2Button});
+    for (const Button& button : buttons) {
+        SCOPED_TRACE(std::string(button.row.name));
+        const Read read = ReadAccessible(button.handle);
         ASSERT_TRUE(read.found);
-        if (Utf8(read.name) == row.caption && row.caption != row.accessibleName) {
-            ++byCaption;
-            continue;
-        }
-        EXPECT_EQ(Utf8(read.name), row.accessibleName);
+        EXPECT_EQ(Utf8(read.name), button.row.accessibleName);
+        EXPECT_EQ(read.role, ROLE_SYSTEM_PUSHBUTTON);
+        EXPECT_EQ(Utf8(read.defaultAction), "Нажать");
+        EXPECT_EQ(read.window, button.handle) << "the object stands for another window";
     }
-    if (byCaption == layout::kForm1Buttons.size())
-        GTEST_SKIP() << "skipped: Wine 8 does not implement SetHwndPropStr";
-    EXPECT_EQ(byCaption, 0u) << "some buttons are named by their captions";
+
+    for (const std::string_view caption : {"7", "+", "2", "="}) {
+        SCOPED_TRACE(std::string(caption));
+        EXPECT_TRUE(DoDefaultAction(calculator->Button(caption)));
+    }
+    // The clicks are posted to the buttons, and run in turn from the program's message loop.
+    for (int wait = 0; wait < 100 && calculator->DisplayText() != "9"; ++wait) Sleep(50);
+    EXPECT_EQ(calculator->DisplayText(), "9");
 }
 
 }  // namespace

@@ -13,24 +13,18 @@ the reason, where Xvfb, a D-Bus session, at-spi2-core or pyatspi is missing.
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
 
-SKIPPED = 77
+from bus import fail, find_all, pump, skip, stop
+
 PRESSES = ["Один", "Сложение", "Два", "Равно"]
 DISPLAY_NAME = "Дисплей"
 
 
-def skip(reason):
-    print(f"skipped: {reason}")
-    sys.exit(SKIPPED)
 
 
-def fail(reason):
-    print(f"FAILED: {reason}")
-    sys.exit(1)
 
 
 def missing_piece():
@@ -92,28 +86,8 @@ def outside():
         xvfb.wait()
 
 
-def pump(seconds, until=lambda: False):
-    """Lets D-Bus messages (the events among them) arrive for a while, or until a condition."""
-    from gi.repository import GLib
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline and not until():
-        while context.pending():
-            context.iteration(False)
-        if until():
-            break
-        time.sleep(0.01)
 
 
-def find_all(node, wanted, depth=0):
-    found = []
-    if node is None or depth > 20:
-        return found
-    if wanted(node):
-        found.append(node)
-    for i in range(node.childCount):
-        found.extend(find_all(node.getChildAtIndex(i), wanted, depth + 1))
-    return found
 
 
 def inside():
@@ -195,12 +169,7 @@ def inside():
             fail(f"the display reads \"{shown}\", not \"3\"")
         pyatspi.Registry.deregisterEventListener(on_text_inserted, "object:text-changed:insert")
     finally:
-        if calculator.poll() is None:
-            calculator.send_signal(signal.SIGTERM)
-            try:
-                calculator.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                calculator.kill()
+        stop(calculator)
     if calculator.returncode != 0:
         fail(f"the program ended with {calculator.returncode}")
     print("passed: 1 + 2 = 3 through the accessibility bus")
