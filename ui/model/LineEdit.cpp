@@ -51,7 +51,21 @@ char32_t CodePointBefore(const std::u16string& text, std::size_t end,
 // The grapheme cluster classes a font's clusters are made of, as far as a calculator's display
 // meets them: marks and joiners attach, Hangul jamo join into syllables, two regional indicators
 // make a flag, and a pictograph joined to a pictograph by ZWJ is one emoji.
-enum class Cluster { Other, CR, LF, Control, Extend, Joiner, Regional, L, V, T, LV, LVT, Pictograph };
+enum class Cluster {
+    Other,
+    CR,
+    LF,
+    Control,
+    Extend,
+    Joiner,
+    Regional,
+    L,
+    V,
+    T,
+    LV,
+    LVT,
+    Pictograph
+};
 
 bool In(char32_t c, char32_t first, char32_t last) {
     return c >= first && c <= last;
@@ -65,8 +79,9 @@ Cluster ClusterClass(char32_t c) {
         In(c, 0xFFF0, 0xFFFB) || In(c, 0xD800, 0xDFFF))
         return Cluster::Control;
     if (c == 0x200D) return Cluster::Joiner;
-    if (c == 0x200C || In(c, 0xFE00, 0xFE0F) || In(c, 0xE0100, 0xE01EF) || In(c, 0x1F3FB, 0x1F3FF) ||
-        In(c, 0xE0020, 0xE007F) || In(c, 0xFF9E, 0xFF9F) || IsCombiningMark(c))
+    if (c == 0x200C || In(c, 0xFE00, 0xFE0F) || In(c, 0xE0100, 0xE01EF) ||
+        In(c, 0x1F3FB, 0x1F3FF) || In(c, 0xE0020, 0xE007F) || In(c, 0xFF9E, 0xFF9F) ||
+        IsCombiningMark(c))
         return Cluster::Extend;
     if (In(c, 0x1F1E6, 0x1F1FF)) return Cluster::Regional;
     if (In(c, 0x1100, 0x115F) || In(c, 0xA960, 0xA97C)) return Cluster::L;
@@ -657,11 +672,10 @@ void LineEdit::UpdateView(LineLayout& layout, const LineMetrics& metrics) {
     // while before the part has to be laid out again.
     const bool whole = n <= 4 * reach;
     const bool fresh = changedFrom_ == std::numeric_limits<std::size_t>::max();
-    const bool keep =
-        viewValid_ && fresh &&
-        (whole ? view_.start == 0 && view_.end == n
-               : (view_.start == 0 || cursor_ >= view_.start + reach) &&
-                     (view_.end == n || view_.end >= cursor_ + reach));
+    const bool keep = viewValid_ && fresh &&
+                      (whole ? view_.start == 0 && view_.end == n
+                             : (view_.start == 0 || cursor_ >= view_.start + reach) &&
+                                   (view_.end == n || view_.end >= cursor_ + reach));
     if (!keep) {
         std::size_t start = 0;
         std::size_t end = n;
@@ -674,8 +688,7 @@ void LineEdit::UpdateView(LineLayout& layout, const LineMetrics& metrics) {
         // set so that the caret stands at the edge it moved towards.
         const bool moved = viewValid_ && view_.start != start;
         const std::size_t common = std::max(view_.start, start);
-        const bool carry =
-            moved && common <= std::min(view_.end, end) && common <= changedFrom_;
+        const bool carry = moved && common <= std::min(view_.end, end) && common <= changedFrom_;
         const double oldX = carry ? layout.XOf(common) : 0.0;
         layout.LayOut(start, end);
         if (carry) {

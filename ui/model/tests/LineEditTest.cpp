@@ -113,11 +113,20 @@ class Clipboard final : public EditClipboard {
 void Press(LineEdit& edit, Clipboard& clipboard, std::span<const KeyBinding> bindings,
            std::string_view keys) {
     static const std::map<std::string, EditKey, std::less<>> kKeys = {
-        {"Left", EditKey::Left},       {"Right", EditKey::Right},   {"Home", EditKey::Home},
-        {"End", EditKey::End},         {"Backspace", EditKey::Backspace},
-        {"Del", EditKey::Delete},      {"Ins", EditKey::Insert},    {"A", EditKey::A},
-        {"K", EditKey::K},             {"U", EditKey::U},           {"C", EditKey::C},
-        {"V", EditKey::V},             {"X", EditKey::X},           {"Y", EditKey::Y},
+        {"Left", EditKey::Left},
+        {"Right", EditKey::Right},
+        {"Home", EditKey::Home},
+        {"End", EditKey::End},
+        {"Backspace", EditKey::Backspace},
+        {"Del", EditKey::Delete},
+        {"Ins", EditKey::Insert},
+        {"A", EditKey::A},
+        {"K", EditKey::K},
+        {"U", EditKey::U},
+        {"C", EditKey::C},
+        {"V", EditKey::V},
+        {"X", EditKey::X},
+        {"Y", EditKey::Y},
         {"Z", EditKey::Z},
     };
     while (!keys.empty()) {
@@ -206,7 +215,8 @@ constexpr Row kCommonRows[] = {
     {"e\u0301|~", "Backspace", "e|~"},
     {"~\U0001F600|", "Left", "~|\U0001F600"},
     {"~\U0001F600|", "Backspace", "~|"},
-    {"|\U0001F1F7\U0001F1FA\U0001F1F7\U0001F1FA~", "Right", "\U0001F1F7\U0001F1FA|\U0001F1F7\U0001F1FA~"},
+    {"|\U0001F1F7\U0001F1FA\U0001F1F7\U0001F1FA~", "Right",
+     "\U0001F1F7\U0001F1FA|\U0001F1F7\U0001F1FA~"},
     {"~\U0001F469\u200D\U0001F4BB|", "Left", "~|\U0001F469\u200D\U0001F4BB"},
     {"|\u1100\u1161\u11A8~", "Del", "|~"},
     {"~\r\n|", "Left", "~|\r\n"},
@@ -363,10 +373,8 @@ TEST(LineEdit, WordUnderThePointer) {
         std::size_t at;
         const char* after;
     } rows[] = {
-        {"12 345 6|", 4, "12 ^345| 6"},
-        {"12 345 6|", 7, "12 345 ^6|"},
-        {"12 345 6|", 6, "12 ^345| 6"},
-        {"12 345 6|", 0, "^12| 345 6"},
+        {"12 345 6|", 4, "12 ^345| 6"}, {"12 345 6|", 7, "12 345 ^6|"},
+        {"12 345 6|", 6, "12 ^345| 6"}, {"12 345 6|", 0, "^12| 345 6"},
         {"1+2|", 1, "1^+|2"},
     };
     for (const auto& row : rows) {
