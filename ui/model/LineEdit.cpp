@@ -1,7 +1,9 @@
 #include "ui/model/LineEdit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "ui/model/CombiningMarks.h"
 
@@ -149,7 +151,8 @@ bool PictographBeforeJoiner(const std::u16string& text, std::size_t joinerEnd) {
 using K = EditKey;
 using A = EditAction;
 
-constexpr KeyBinding kX11Bindings[] = {
+// The moves, the selection and the clipboard keys both systems share.
+constexpr KeyBinding kCommonBindings[] = {
     {K::Left, kNoModifier, A::MovePreviousChar},
     {K::Right, kNoModifier, A::MoveNextChar},
     {K::Left, kShift, A::SelectPreviousChar},
@@ -170,56 +173,44 @@ constexpr KeyBinding kX11Bindings[] = {
     {K::Backspace, kNoModifier, A::Backspace},
     {K::Backspace, kShift, A::Backspace},
     {K::Delete, kNoModifier, A::Delete},
+    {K::Z, kCtrl, A::Undo},
+    {K::X, kCtrl, A::Cut},
+    {K::Delete, kShift, A::Cut},
+    {K::C, kCtrl, A::Copy},
+    {K::Insert, kCtrl, A::Copy},
+    {K::V, kCtrl, A::Paste},
+    {K::Insert, kShift, A::Paste},
+};
+
+constexpr KeyBinding kX11Only[] = {
     {K::Backspace, kCtrl, A::DeleteWordBefore},
     {K::Delete, kCtrl, A::DeleteWordAfter},
     {K::K, kCtrl, A::DeleteToEnd},
     {K::U, kCtrl, A::DeleteLine},
-    {K::Z, kCtrl, A::Undo},
     {K::Z, kCtrl | kShift, A::Redo},
-    {K::X, kCtrl, A::Cut},
-    {K::Delete, kShift, A::Cut},
     {K::CutKey, kNoModifier, A::Cut},
-    {K::C, kCtrl, A::Copy},
-    {K::Insert, kCtrl, A::Copy},
     {K::CopyKey, kNoModifier, A::Copy},
-    {K::V, kCtrl, A::Paste},
-    {K::Insert, kShift, A::Paste},
     {K::PasteKey, kNoModifier, A::Paste},
 };
 
-constexpr KeyBinding kWindowsBindings[] = {
-    {K::Left, kNoModifier, A::MovePreviousChar},
-    {K::Right, kNoModifier, A::MoveNextChar},
-    {K::Left, kShift, A::SelectPreviousChar},
-    {K::Right, kShift, A::SelectNextChar},
-    {K::Left, kCtrl, A::MovePreviousWord},
-    {K::Right, kCtrl, A::MoveNextWord},
-    {K::Left, kCtrl | kShift, A::SelectPreviousWord},
-    {K::Right, kCtrl | kShift, A::SelectNextWord},
-    {K::Home, kNoModifier, A::MoveStart},
-    {K::End, kNoModifier, A::MoveEnd},
-    {K::Home, kCtrl, A::MoveStart},
-    {K::End, kCtrl, A::MoveEnd},
-    {K::Home, kShift, A::SelectToStart},
-    {K::End, kShift, A::SelectToEnd},
-    {K::Home, kCtrl | kShift, A::SelectToStart},
-    {K::End, kCtrl | kShift, A::SelectToEnd},
-    {K::A, kCtrl, A::SelectAll},
-    {K::Backspace, kNoModifier, A::Backspace},
-    {K::Backspace, kShift, A::Backspace},
-    {K::Delete, kNoModifier, A::Delete},
+constexpr KeyBinding kWindowsOnly[] = {
     // The Edit control's: to the end of the line.
     {K::Delete, kCtrl, A::DeleteToEnd},
-    {K::Z, kCtrl, A::Undo},
     {K::Backspace, kAlt, A::Undo},
     {K::Y, kCtrl, A::Redo},
-    {K::X, kCtrl, A::Cut},
-    {K::Delete, kShift, A::Cut},
-    {K::C, kCtrl, A::Copy},
-    {K::Insert, kCtrl, A::Copy},
-    {K::V, kCtrl, A::Paste},
-    {K::Insert, kShift, A::Paste},
 };
+
+template <std::size_t N, std::size_t M>
+constexpr std::array<KeyBinding, N + M> Joined(const KeyBinding (&first)[N],
+                                               const KeyBinding (&second)[M]) {
+    std::array<KeyBinding, N + M> joined{};
+    std::copy(std::begin(first), std::end(first), joined.begin());
+    std::copy(std::begin(second), std::end(second), joined.begin() + N);
+    return joined;
+}
+
+constexpr auto kX11Bindings = Joined(kCommonBindings, kX11Only);
+constexpr auto kWindowsBindings = Joined(kCommonBindings, kWindowsOnly);
 
 }  // namespace
 

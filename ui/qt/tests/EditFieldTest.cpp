@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "ui/model/tests/LineEditRows.h"
 #include "ui/qt/EditField.h"
 #include "ui/qt/tests/OpenWindows.h"
 
@@ -117,69 +119,13 @@ class EditField : public ::testing::Test {
     TEditField* field_ = nullptr;
 };
 
+// The keys through Qt's events, the X11 bindings with them.
 TEST_F(EditField, KeysEditAsInALineEditOnShortAndLongTexts) {
-    struct Row {
-        const char* before;
-        const char* keys;
-        const char* after;
-    };
-    const Row rows[] = {
-        // The caret, and selecting with Shift.
-        {"12~34|", "Left Left", "12~|34"},
-        {"12~34|", "Home", "|12~34"},
-        {"|12~34", "End", "12~34|"},
-        {"12~34|", "Left Left Shift+Home", "|12~^34"},
-        {"12~3|4", "Shift+End Shift+Left Shift+Left", "12~|3^4"},
-        {"12~34|", "Shift+Left Shift+Left Right", "12~34|"},
-        {"^12~34|", "Left", "|12~34"},
-        {"12~34|", "Ctrl+A", "^12~34|"},
-        // By words: a run of digits is one word, separators another, blanks go with the word
-        // before them.
-        {"|12 ~ 7", "Ctrl+Right", "12 |~ 7"},
-        {"|12 ~ 7", "Ctrl+Right Ctrl+Right", "12 ~ |7"},
-        {"12 ~ 7|", "Ctrl+Left Ctrl+Left", "12 |~ 7"},
-        {"12 ~ 7|", "Ctrl+Shift+Left Ctrl+Shift+Left", "12 |~ 7^"},
-        {"1,~|", "Ctrl+Left Ctrl+Left", "1|,~"},
-        // Typing, Backspace and Delete, over a selection too.
-        {"12~34|", "'9'", "12~349|"},
-        {"12~34|", "Backspace Backspace '9'", "12~9|"},
-        {"12~34|", "Home Del Del", "|~34"},
-        {"12~34|", "Shift+Left Shift+Left '0'", "12~0|"},
-        {"12~34|", "Ctrl+A '5'", "5|"},
-        {"^12~34|", "Backspace", "|"},
-        {"12 ~|", "Ctrl+Backspace", "12 |"},
-        {"|12 ~", "Ctrl+Del", "|~"},
-        // A grapheme cluster moves and goes whole by Delete; Backspace takes one code point.
-        {"|e\u0301~", "Right", "e\u0301|~"},
-        {"|e\u0301~", "Del", "|~"},
-        {"e\u0301|~", "Backspace", "e|~"},
-        {"~\U0001F600|", "Left", "~|\U0001F600"},
-        {"~\U0001F600|", "Backspace", "~|"},
-        // Undo and redo: typing is undone as one step, a replaced selection comes back selected.
-        {"12~34|", "'5' '6' Ctrl+Z", "12~34|"},
-        {"12~34|", "'5' '6' Ctrl+Z Ctrl+Shift+Z", "12~3456|"},
-        {"12~34|", "'5' Left '6' Ctrl+Z", "12~34|5"},
-        {"12~34|", "Ctrl+A '5' Ctrl+Z", "^12~34|"},
-        {"12~34|", "Backspace Backspace Backspace Ctrl+Z", "12~34|"},
-        // Typing and the Backspace after it are steps of their own, as in a line edit.
-        {"~|", "'abc' Backspace 'd' Ctrl+Z", "~ab|"},
-        {"~|", "'abc' Backspace 'd' Ctrl+Z Ctrl+Z Ctrl+Z", "~|"},
-        // X11's bindings: Ctrl+U cuts the whole line, Ctrl+K to the end; Ctrl+Home and Ctrl+End.
-        {"12 ~|", "Ctrl+U", "|"},
-        {"12 ~|", "Ctrl+U Ctrl+V Ctrl+V", "12 ~12 ~|"},
-        {"12 |~", "Ctrl+K", "12 |"},
-        {"12~3|4", "Ctrl+Home", "|12~34"},
-        {"1|2~34", "Ctrl+Shift+End", "1^2~34|"},
-        // The clipboard.
-        {"12~34|", "Shift+Left Shift+Left Ctrl+X Home Ctrl+V", "34|12~"},
-        {"12~34|", "Ctrl+A Ctrl+C End Ctrl+V", "12~3412~34|"},
-        {"12~34|", "Shift+Home Shift+Del", "|"},
-        {"12~34|", "Shift+Left Ctrl+Ins Home Shift+Ins", "4|12~34"},
-        {"12~34|", "Shift+Left Ctrl+X Ctrl+Z", "12~3|4^"},
-    };
+    std::vector<EditRow> rows(std::begin(kLineEditRows), std::end(kLineEditRows));
+    rows.insert(rows.end(), std::begin(kX11Rows), std::end(kX11Rows));
     for (const bool megabyte : {false, true}) {
         const QString run = DigitRun(megabyte);
-        for (const Row& row : rows) {
+        for (const EditRow& row : rows) {
             SCOPED_TRACE(std::string(megabyte ? "megabyte: " : "short: ") + row.before + "  " +
                          row.keys);
             SetUpField(*field_, Parse(row.before, run));
