@@ -262,9 +262,16 @@ void LineEdit::Append(std::u16string_view tail, bool reportOld) {
     notice.oldCursor = cursor_;
     notice.oldAnchor = anchor_;
     if (!tail.empty()) notice.changes.push_back({0, reportOld ? text_ : std::u16string(), 0});
+    Reserve(text_.size() + tail.size());
     text_.append(tail);
     if (!tail.empty()) notice.changes.back().inserted = text_.size();
     Replaced(std::move(notice));
+}
+
+void LineEdit::Reserve(std::size_t size) {
+    // A quarter more than needed: the keys after a long paste then add to the text where it is,
+    // none of them paying for a copy of the whole. Room never written takes no memory.
+    if (size > text_.capacity()) text_.reserve(size + size / 4 + 64);
 }
 
 void LineEdit::Replaced(EditNotice&& notice) {
@@ -358,6 +365,7 @@ void LineEdit::Edit(std::size_t from, std::size_t to, std::u16string_view insert
     }
     std::vector<Step>().swap(redo_);
 
+    Reserve(text_.size() - (to - from) + inserted.size());
     text_.replace(from, to - from, inserted);
     cursor_ = anchor_ = from + inserted.size();
     step.cursorAfter = step.anchorAfter = cursor_;

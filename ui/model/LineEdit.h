@@ -239,6 +239,7 @@ class LineEdit {
     void ApplyStep(Step& step, bool forward);
     void Report(EditNotice&& notice);
     void Replaced(EditNotice&& notice);
+    void Reserve(std::size_t size);
     bool StrongLeftToRightAround(std::size_t position, bool before) const;
     std::size_t CutBefore(std::size_t position) const;
     std::size_t CutAfter(std::size_t position) const;
