@@ -1,6 +1,7 @@
 #include "ui/win32/DisplayField.h"
 
 #include <commctrl.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -242,6 +243,29 @@ void TDisplayField::Character(wchar_t c) {
     edit_.Type(std::u16string_view(&unit, 1));
 }
 
+void TDisplayField::PlaceComposition() {
+    const HIMC context = ImmGetContext(handle_);
+    if (context == nullptr) return;
+    COMPOSITIONFORM form{};
+    form.dwStyle = CFS_POINT;
+    GetCaretPos(&form.ptCurrentPos);
+    ImmSetCompositionWindow(context, &form);
+    ImmReleaseContext(handle_, context);
+}
+
+void TDisplayField::Composed() {
+    const HIMC context = ImmGetContext(handle_);
+    if (context == nullptr) return;
+    const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    std::u16string result(bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(char16_t) : 0,
+                          u'\0');
+    if (!result.empty())
+        ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(),
+                                 static_cast<DWORD>(result.size() * sizeof(char16_t)));
+    ImmReleaseContext(handle_, context);
+    if (!readOnly_) edit_.Insert(result);
+}
+
 void TDisplayField::ContextMenu(LPARAM at) {
     if (GetFocus() != handle_) SetFocus(handle_);
     POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
@@ -407,6 +431,24 @@ LRESULT TDisplayField::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
             return wParam == UNICODE_NOCHAR ? TRUE : FALSE;
         case WM_CONTEXTMENU:
             ContextMenu(lParam);
+            return 0;
+        // The input method composes in its own window at the caret, and its result is typed
+        // into the whole text: the Edit's own composition would change its slice behind the
+        // line edit's back.
+        case WM_IME_STARTCOMPOSITION:
+            PlaceComposition();
+            return DefWindowProcW(handle_, message, wParam, lParam);
+        case WM_IME_COMPOSITION:
+            if (lParam & GCS_RESULTSTR) {
+                Composed();
+                return 0;
+            }
+            PlaceComposition();
+            return DefWindowProcW(handle_, message, wParam, lParam);
+        case WM_IME_ENDCOMPOSITION:
+            return DefWindowProcW(handle_, message, wParam, lParam);
+        case WM_IME_CHAR:
+            Character(static_cast<wchar_t>(wParam));
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

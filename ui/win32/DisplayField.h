@@ -50,6 +50,9 @@ class TDisplayField {
     bool Key(EditKey key, unsigned modifiers);
     void Character(wchar_t c);
     void ContextMenu(LPARAM at);
+    // The input method's composition window at the caret, and its result taken in.
+    void PlaceComposition();
+    void Composed();
 
     class Slice;
 
