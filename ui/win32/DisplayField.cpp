@@ -18,6 +18,8 @@ constexpr UINT_PTR kDisplaySubclass = 2;
 // many (a few thousand), within a few milliseconds a message even under Wine, and holds far
 // more than the field shows.
 constexpr std::size_t kSliceReach = 400;
+// A slice that edits have made longer than this is cut anew.
+constexpr std::size_t kLongestSlice = 6 * kSliceReach;
 
 std::u16string_view Units(const wchar_t* text) {
     if (text == nullptr) return {};
@@ -118,21 +120,13 @@ class Clipboard final : public EditClipboard {
 
 }  // namespace
 
-// The line edit's shown part is the slice: only its bounds are kept here, the Edit lays it out.
+// The line edit's shown part is where a new slice is cut; the Edit lays it out.
 class TDisplayField::Slice final : public LineLayout {
   public:
-    explicit Slice(TDisplayField& field) : field_(field) {}
-    void LayOut(std::size_t start, std::size_t end) override {
-        field_.sliceStart_ = start;
-        field_.sliceEnd_ = end;
-        field_.sliceStale_ = true;
-    }
+    void LayOut(std::size_t, std::size_t) override {}
     double XOf(std::size_t) const override { return 0; }
     double CaretX() const override { return 0; }
     double NaturalWidth() const override { return 0; }
-
-  private:
-    TDisplayField& field_;
 };
 
 TDisplayField::TDisplayField() {
@@ -160,6 +154,11 @@ LRESULT TDisplayField::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TDisplayField::Changed(const EditNotice& notice) {
     if (handle_ == nullptr) return;
+    if (!notice.replaced && notice.changes.size() == 1 && !sliceStale_) {
+        Edited(notice.changes.front());
+    } else if (notice.TextChanged() || notice.replaced) {
+        sliceStale_ = true;
+    }
     Sync();
     // As the Edit's own change notice: the form tells an edit from a replacement.
     if (notice.TextChanged() || notice.replaced)
@@ -167,16 +166,47 @@ void TDisplayField::Changed(const EditNotice& notice) {
                      reinterpret_cast<LPARAM>(handle_));
 }
 
+void TDisplayField::Edited(const TextChange& change) {
+    // An edit inside the slice is made in the Edit too, which then scrolls as it does for the
+    // user's own typing; anything else gives it a new slice.
+    const std::size_t removedEnd = change.at + change.removed.size();
+    const std::size_t length = sliceEnd_ - sliceStart_ - change.removed.size() + change.inserted;
+    if (change.at < sliceStart_ || removedEnd > sliceEnd_ || length > kLongestSlice) {
+        sliceStale_ = true;
+        return;
+    }
+    const auto from = edit_.Text().begin() + static_cast<std::ptrdiff_t>(change.at);
+    std::wstring put(from, from + static_cast<std::ptrdiff_t>(change.inserted));
+    std::replace(put.begin(), put.end(), L'\0', L' ');
+    ++reslicing_;
+    Default(EM_SETSEL, change.at - sliceStart_, static_cast<LPARAM>(removedEnd - sliceStart_));
+    Default(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(put.c_str()));
+    --reslicing_;
+    sliceEnd_ = sliceStart_ + length;
+}
+
+bool TDisplayField::SliceServes() const {
+    const std::size_t n = edit_.Size();
+    const std::size_t caret = edit_.Cursor();
+    constexpr std::size_t kMargin = kSliceReach / 2;
+    return !sliceStale_ && sliceEnd_ <= n && sliceEnd_ - sliceStart_ <= kLongestSlice &&
+           (sliceStart_ == 0 || caret >= sliceStart_ + kMargin) &&
+           (sliceEnd_ == n || caret + kMargin <= sliceEnd_);
+}
+
 void TDisplayField::Sync() {
     if (handle_ == nullptr) return;
-    Slice slice(*this);
+    Slice slice;
     LineMetrics metrics;
     metrics.lineWidth = 1;
     metrics.reach = kSliceReach;
     edit_.UpdateView(slice, metrics);
     ++reslicing_;
-    if (sliceStale_) {
+    if (!SliceServes()) {
+        // The line edit's shown part, which holds the caret's reach on either side.
         sliceStale_ = false;
+        sliceStart_ = edit_.Shown().start;
+        sliceEnd_ = edit_.Shown().end;
         // A zero would end the Edit's text; it shows as the blank it is drawn as.
         std::wstring shown(edit_.Text().begin() + static_cast<std::ptrdiff_t>(sliceStart_),
                            edit_.Text().begin() + static_cast<std::ptrdiff_t>(sliceEnd_));

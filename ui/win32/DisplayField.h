@@ -45,6 +45,10 @@ class TDisplayField {
     void Changed(const EditNotice& notice);
     // The slice and the selection given to the Edit.
     void Sync();
+    // An edit made in the slice too, where it lies inside.
+    void Edited(const TextChange& change);
+    // Whether the Edit's slice holds the caret with room around it.
+    bool SliceServes() const;
     // The selection the Edit made with the mouse, taken into the line edit.
     void PullSelection();
     bool Key(EditKey key, unsigned modifiers);

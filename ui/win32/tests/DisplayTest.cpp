@@ -109,6 +109,32 @@ TEST_F(NativeDisplay, EveryMessageAnswersFromTheWholeText) {
     EXPECT_FALSE(Send(EM_CANUNDO));
 }
 
+// Edits and moves far from the text's end: the slice the Edit holds follows the caret, and what
+// it shows is where the whole text has it.
+TEST_F(NativeDisplay, EditsInsideALongTextLandWhereTheCaretIs) {
+    std::wstring pasted;
+    for (int i = 0; i < 20000; ++i) pasted += L"1234567890";
+    Send(EM_SETSEL, 0, -1);
+    calculator->program.Deliver(calculator->display, EM_REPLACESEL, TRUE,
+                                reinterpret_cast<LPARAM>(pasted.c_str()));
+    Send(WM_KEYDOWN, VK_HOME, 1);
+    TypeUnits(L"xy");
+    for (int i = 0; i < 700; ++i) Send(WM_KEYDOWN, VK_RIGHT, 1);
+    TypeUnits(L"z");
+    const std::wstring expected = L"xy" + pasted.substr(0, 700) + L"z" + pasted.substr(700);
+    EXPECT_EQ(TextOf(calculator->display), expected);
+    EXPECT_EQ(Send(EM_GETSEL), MAKELRESULT(703, 703));
+    // The caret's character is drawn where the pointer finds it again.
+    const LRESULT at = Send(EM_POSFROMCHAR, 702);
+    ASSERT_NE(at, -1);
+    const LRESULT found = Send(EM_CHARFROMPOS, 0, MAKELPARAM(LOWORD(at) + 1, HIWORD(at) + 1));
+    EXPECT_EQ(LOWORD(found), 702);
+    // Undo takes back the last typing, then the typing before the moves.
+    Send(EM_UNDO);
+    Send(EM_UNDO);
+    EXPECT_EQ(TextOf(calculator->display), pasted);
+}
+
 TEST_F(NativeDisplay, UndoStepsAsALineEdits) {
     calculator->Run("с");
     Send(EM_SETSEL, 0, -1);
