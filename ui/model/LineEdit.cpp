@@ -295,9 +295,9 @@ void LineEdit::SetSelection(std::size_t anchor, std::size_t cursor) {
     notice.oldAnchor = anchor_;
     cursor_ = std::min(cursor, text_.size());
     anchor_ = std::min(anchor, text_.size());
-    // A move of the caret ends a run of typing or deleting.
-    if (cursor_ != notice.oldCursor) run_ = Run::None;
     if (cursor_ == notice.oldCursor && anchor_ == notice.oldAnchor) return;
+    // A move of the caret or the selection ends a run of typing or deleting.
+    run_ = Run::None;
     Report(std::move(notice));
 }
 

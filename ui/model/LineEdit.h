@@ -184,7 +184,7 @@ class LineEdit {
     void End(bool mark) { MoveCursor(text_.size(), mark); }
 
     // The user's edits. Undo takes back a run of typing, of Backspace or of Delete at once (a
-    // caret move ends a run); everything else is a step of its own.
+    // move of the caret or of the selection ends a run); everything else is a step of its own.
     void Type(std::u16string_view text);
     void Backspace();
     void Delete();

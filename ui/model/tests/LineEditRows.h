@@ -54,6 +54,7 @@ inline constexpr EditRow kLineEditRows[] = {
     // move ends a run; a replaced selection comes back selected.
     {"12~34|", "'5' '6' Ctrl+Z", "12~34|"},
     {"12~34|", "'5' Left '6' Ctrl+Z", "12~34|5"},
+    {"12~|", "'3' Ctrl+A Right '4' Ctrl+Z", "12~3|"},
     {"12~34|", "Ctrl+A '5' '6' Ctrl+Z", "^12~34|"},
     {"12~34|", "Backspace Backspace Backspace Ctrl+Z", "12~34|"},
     {"~|", "'abc' Backspace 'd' Ctrl+Z", "~ab|"},
