@@ -36,7 +36,7 @@ TLabeledEdit::TLabeledEdit(QWidget* parent) : TEditField(parent), editLabel_(new
 }
 
 std::string TLabeledEdit::ReadText() const {
-    return text().toStdString();
+    return TextView().toUtf8().toStdString();
 }
 
 void TLabeledEdit::ReplaceText(const std::string& text) {

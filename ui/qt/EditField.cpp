@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -21,10 +20,10 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "ui/qt/EditFieldAccessibility.h"
 
@@ -39,14 +38,22 @@ namespace {
 // The line edit's margins around its text, which the field keeps so as to look the same.
 constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
-// How far a window edge may move outwards to find a place where it may be cut.
-constexpr qsizetype kCutSearch = 512;
-// Beyond this many UTF-16 units no cluster is looked for.
-constexpr qsizetype kLongestCluster = 4096;
 // The text around the caret that an input method is given.
 constexpr qsizetype kSurrounding = 1024;
 // A text this long (UTF-16 units) holds enough memory that giving it back is worth a call.
 constexpr qsizetype kLargeText = 1 << 16;
+
+std::u16string_view View(QStringView text) {
+    return std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size()));
+}
+
+QStringView View(std::u16string_view text) {
+    return QStringView(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string Copy(QStringView text) {
+    return std::u16string(View(text));
+}
 
 // Characters the line edit shows as blanks, so that no font draws a box for them.
 QChar DisplayedChar(QChar c) {
@@ -55,70 +62,6 @@ QChar DisplayedChar(QChar c) {
         c == QChar::ObjectReplacementCharacter)
         return QChar(0x20);
     return c;
-}
-
-bool IsBlank(QChar c) {
-    return DisplayedChar(c).isSpace();
-}
-
-// Punctuation that ends a word for the word-wise keys, as Qt's text layout has it.
-bool IsWordSeparator(QChar c) {
-    switch (c.unicode()) {
-        case '.':
-        case ',':
-        case '?':
-        case '!':
-        case '@':
-        case '#':
-        case '$':
-        case ':':
-        case ';':
-        case '-':
-        case '<':
-        case '>':
-        case '[':
-        case ']':
-        case '(':
-        case ')':
-        case '{':
-        case '}':
-        case '=':
-        case '/':
-        case '+':
-        case '%':
-        case '&':
-        case '^':
-        case '*':
-        case '\'':
-        case '"':
-        case '`':
-        case '~':
-        case '|':
-        case '\\':
-            return true;
-        default:
-            return false;
-    }
-}
-
-// A character of strong left-to-right direction starts or ends at the position: the text may be
-// cut there without changing how the bidirectional algorithm orders either side.
-char32_t CodePointEndingAt(const QString& text, qsizetype end) {
-    const QChar low = text.at(end - 1);
-    if (low.isLowSurrogate() && end >= 2 && text.at(end - 2).isHighSurrogate())
-        return QChar::surrogateToUcs4(text.at(end - 2), low);
-    return low.unicode();
-}
-
-char32_t CodePointStartingAt(const QString& text, qsizetype start) {
-    const QChar high = text.at(start);
-    if (high.isHighSurrogate() && start + 1 < text.size() && text.at(start + 1).isLowSurrogate())
-        return QChar::surrogateToUcs4(high, text.at(start + 1));
-    return high.unicode();
-}
-
-bool StrongLeftToRight(char32_t c) {
-    return QChar::direction(c) == QChar::DirL;
 }
 
 // A key that types its text, as in Qt's own fields: formatting characters (joiners, direction
@@ -135,22 +78,162 @@ bool AcceptableInput(const QKeyEvent* event) {
     return c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
 }
 
-}  // namespace
+// The key as the line edit's bindings name it.
+std::optional<EditKey> BoundKey(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return EditKey::Left;
+        case Qt::Key_Right:
+            return EditKey::Right;
+        case Qt::Key_Home:
+            return EditKey::Home;
+        case Qt::Key_End:
+            return EditKey::End;
+        case Qt::Key_Backspace:
+            return EditKey::Backspace;
+        case Qt::Key_Delete:
+            return EditKey::Delete;
+        case Qt::Key_Insert:
+            return EditKey::Insert;
+        case Qt::Key_A:
+            return EditKey::A;
+        case Qt::Key_K:
+            return EditKey::K;
+        case Qt::Key_U:
+            return EditKey::U;
+        case Qt::Key_C:
+            return EditKey::C;
+        case Qt::Key_V:
+            return EditKey::V;
+        case Qt::Key_X:
+            return EditKey::X;
+        case Qt::Key_Y:
+            return EditKey::Y;
+        case Qt::Key_Z:
+            return EditKey::Z;
+        case Qt::Key_Copy:
+        case Qt::Key_F16:
+            return EditKey::CopyKey;
+        case Qt::Key_Cut:
+        case Qt::Key_F20:
+            return EditKey::CutKey;
+        case Qt::Key_Paste:
+        case Qt::Key_F18:
+            return EditKey::PasteKey;
+        default:
+            return std::nullopt;
+    }
+}
 
-struct TEditField::Window {
-    qsizetype start = 0;  // the text's characters [start, end) are laid out
-    qsizetype end = 0;
-    qsizetype preeditAt = -1;  // where the preedit stands in the layout's characters
-    qsizetype preeditLength = 0;
-    qsizetype cursor = 0;  // the caret when it was laid out
-    QTextLayout layout;
-    int ascent = 0;
-    int height = 0;
-    qreal naturalWidth = 0;
-    QTextLine Line() const { return layout.lineAt(0); }
+std::optional<EditAction> BoundAction(const QKeyEvent* event) {
+    const std::optional<EditKey> key = BoundKey(event->key());
+    if (!key) return std::nullopt;
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (held & ~(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return std::nullopt;
+    unsigned modifiers = kNoModifier;
+    if (held & Qt::ShiftModifier) modifiers |= kShift;
+    if (held & Qt::ControlModifier) modifiers |= kCtrl;
+    if (held & Qt::AltModifier) modifiers |= kAlt;
+    return FindBinding(X11LineEditBindings(), *key, modifiers);
+}
+
+class Clipboard final : public EditClipboard {
+  public:
+    std::u16string Text() const override { return Copy(QGuiApplication::clipboard()->text()); }
+    void SetText(std::u16string_view text) override {
+        QGuiApplication::clipboard()->setText(View(text).toString());
+    }
 };
 
-TEditField::TEditField(QWidget* parent) : QWidget(parent) {
+}  // namespace
+
+// The shown part: the text's characters [start, end) with the input method's composition at
+// the caret, as one line of the field's font.
+class TEditField::Window final : public LineLayout {
+  public:
+    explicit Window(const TEditField& field) : field_(field) {}
+
+    void LayOut(std::size_t start, std::size_t end) override {
+        const std::u16string& text = field_.edit_.Text();
+        const QString& preedit = field_.preedit_;
+        const std::size_t cursor = field_.edit_.Cursor();
+        start_ = static_cast<qsizetype>(start);
+        end_ = static_cast<qsizetype>(end);
+        preeditAt_ = -1;
+        QString shown;
+        shown.reserve(end_ - start_ + preedit.size());
+        for (std::size_t i = start; i < end; ++i) {
+            if (i == cursor && !preedit.isEmpty()) {
+                preeditAt_ = shown.size();
+                shown += preedit;
+            }
+            shown += DisplayedChar(QChar(text[i]));
+        }
+        if (!preedit.isEmpty() && preeditAt_ < 0) {
+            preeditAt_ = shown.size();
+            shown += preedit;
+        }
+        preeditLength_ = preedit.size();
+
+        QTextOption option;
+        option.setTextDirection(field_.layoutDirection());
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout_.setTextOption(option);
+        layout_.setFont(field_.font());
+        layout_.setCacheEnabled(true);
+        layout_.setText(shown);
+        QList<QTextLayout::FormatRange> formats = field_.preeditFormats_;
+        for (QTextLayout::FormatRange& range : formats) range.start += static_cast<int>(preeditAt_);
+        layout_.setFormats(formats);
+        layout_.beginLayout();
+        QTextLine line = layout_.createLine();
+        layout_.endLayout();
+        ascent_ = qRound(line.ascent());
+        naturalWidth_ = line.naturalTextWidth();
+        // The line is as tall as the font or the tallest of what the part holds, as the line
+        // edit measured it over its whole text.
+        const QFontMetrics metrics = field_.fontMetrics();
+        height_ = std::max(metrics.height(), metrics.boundingRect(shown).height());
+    }
+    double XOf(std::size_t position) const override {
+        return Line().cursorToX(static_cast<int>(LayoutPosition(position)));
+    }
+    double CaretX() const override {
+        return Line().cursorToX(
+            static_cast<int>(LayoutPosition(field_.edit_.Cursor()) + field_.preeditCursor_));
+    }
+    double NaturalWidth() const override { return naturalWidth_; }
+
+    qsizetype LayoutPosition(std::size_t position) const {
+        const qsizetype inPart =
+            std::clamp(static_cast<qsizetype>(position), start_, end_) - start_;
+        return preeditAt_ >= 0 && inPart > preeditAt_ ? inPart + preeditLength_ : inPart;
+    }
+    qsizetype TextPosition(qsizetype layoutPosition) const {
+        qsizetype p = layoutPosition;
+        if (preeditAt_ >= 0 && p > preeditAt_) p = std::max(preeditAt_, p - preeditLength_);
+        return start_ + p;
+    }
+    bool Holds(qsizetype position) const { return position >= start_ && position < end_; }
+    QTextLine Line() const { return layout_.lineAt(0); }
+    const QTextLayout& Layout() const { return layout_; }
+    int Ascent() const { return ascent_; }
+    int Height() const { return height_; }
+
+  private:
+    const TEditField& field_;
+    qsizetype start_ = 0;
+    qsizetype end_ = 0;
+    qsizetype preeditAt_ = -1;  // where the composition stands in the layout's characters
+    qsizetype preeditLength_ = 0;
+    QTextLayout layout_;
+    int ascent_ = 0;
+    int height_ = 0;
+    qreal naturalWidth_ = 0;
+};
+
+TEditField::TEditField(QWidget* parent)
+    : QWidget(parent), window_(std::make_unique<Window>(*this)) {
     InstallEditFieldAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -160,275 +243,89 @@ TEditField::TEditField(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::IBeamCursor);
     setMouseTracking(true);
     setAcceptDrops(true);
+    edit_.SetObserver([this](const EditNotice& notice) { Changed(notice); });
+    Relayout();
 }
 
-TEditField::~TEditField() = default;
+TEditField::~TEditField() {
+    edit_.SetObserver(nullptr);
+}
 
 // ---- The text and the selection ---------------------------------------------------------
 
+QString TEditField::text() const {
+    return TextView().toString();
+}
+
+QStringView TEditField::TextView() const {
+    return View(std::u16string_view(edit_.Text()));
+}
+
 void TEditField::setText(const QString& text) {
-    QString old = std::move(text_);
-    const bool changed = old != text;
-    text_ = text;
-    Replaced(std::move(old), changed);
+    Replace(Copy(text));
 }
 
-void TEditField::AppendAsReplacement(const QString& tail) {
-    // The old text is kept only for assistive technology, which is told what it was; otherwise
-    // the text grows where it is.
-    QString old = QAccessible::isActive() ? text_ : QString();
-    const qsizetype oldSize = text_.size();
-    text_.append(tail);
-    if (!QAccessible::isActive()) old.resize(0);
-    Replaced(std::move(old), !tail.isEmpty(), oldSize);
-}
-
-void TEditField::Replaced(QString old, bool changed, qsizetype oldSize) {
-    if (oldSize < 0) oldSize = old.size();
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
-    cursor_ = anchor_ = text_.size();
+void TEditField::Replace(std::u16string text) {
+    const qsizetype oldSize = TextLength();
     if (!preedit_.isEmpty()) {
         preedit_.clear();
         preeditFormats_.clear();
         if (hasFocus()) QGuiApplication::inputMethod()->reset();
     }
-    // What was kept for undoing edits of the old text goes with it.
-    std::vector<Step>().swap(undo_);
-    std::vector<Step>().swap(redo_);
-    separate_ = true;
-    TextChangedFrom(0);
-    // Every replacement is announced, an unchanged text included: a screen reader speaks each
-    // result once.
-    if (QAccessible::isActive()) {
-        if (oldSize == 0) {
-            QAccessibleTextInsertEvent event(this, 0, text_);
-            event.setCursorPosition(static_cast<int>(cursor_));
-            QAccessible::updateAccessibility(&event);
-        } else if (text_.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, 0, old);
-            event.setCursorPosition(0);
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextUpdateEvent event(this, 0, old, text_);
-            event.setCursorPosition(static_cast<int>(cursor_));
-            QAccessible::updateAccessibility(&event);
-        }
-    }
-    if (oldSize > kLargeText && text_.size() < oldSize / 2) {
-        // The long text's layout and memory are given back to the system at once.
-        old = QString();
-        shown_.reset();
-        text_.squeeze();
+    // The old text is kept only for assistive technology, which is told what it was.
+    edit_.Replace(std::move(text), QAccessible::isActive());
 #if defined(__GLIBC__)
-        malloc_trim(0);
+    // The long text's memory is given back to the system at once.
+    if (oldSize > kLargeText && TextLength() < oldSize / 2) malloc_trim(0);
+#else
+    (void)oldSize;
 #endif
-    }
-    if (changed) emit textChanged(text_);
-    if (oldCursor != cursor_) emit cursorPositionChanged(int(oldCursor), int(cursor_));
-    if (oldAnchor != oldCursor) emit selectionChanged();
-    update();
+}
+
+void TEditField::AppendAsReplacement(QStringView tail) {
+    edit_.Append(View(tail), QAccessible::isActive());
 }
 
 void TEditField::setCursorPosition(int position) {
-    MoveCursor(std::clamp<qsizetype>(position, 0, text_.size()), false);
+    edit_.MoveCursor(static_cast<std::size_t>(std::max(position, 0)), false);
 }
 
 QString TEditField::selectedText() const {
-    if (!hasSelectedText()) return QString();
-    const qsizetype from = std::min(cursor_, anchor_);
-    return text_.mid(from, std::max(cursor_, anchor_) - from);
+    return View(edit_.SelectedText()).toString();
 }
 
 int TEditField::selectionStart() const {
-    return hasSelectedText() ? static_cast<int>(std::min(cursor_, anchor_)) : -1;
+    return hasSelectedText() ? static_cast<int>(edit_.SelectionStart()) : -1;
 }
 
 int TEditField::selectionEnd() const {
-    return hasSelectedText() ? static_cast<int>(std::max(cursor_, anchor_)) : -1;
+    return hasSelectedText() ? static_cast<int>(edit_.SelectionEnd()) : -1;
 }
 
 int TEditField::selectionLength() const {
-    return hasSelectedText() ? static_cast<int>(std::abs(cursor_ - anchor_)) : 0;
+    return static_cast<int>(edit_.SelectionEnd() - edit_.SelectionStart());
 }
 
 void TEditField::setSelection(int start, int length) {
-    const qsizetype from = std::clamp<qsizetype>(start, 0, text_.size());
-    const qsizetype to = std::clamp<qsizetype>(qsizetype(start) + length, 0, text_.size());
-    MoveCursor(from, false);
-    MoveCursor(to, true);
-}
-
-void TEditField::selectAll() {
-    MoveCursor(0, false);
-    MoveCursor(text_.size(), true);
-}
-
-void TEditField::deselect() {
-    MoveCursor(cursor_, false);
-}
-
-void TEditField::MoveCursor(qsizetype position, bool mark) {
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
-    cursor_ = position;
-    if (!mark) anchor_ = position;
-    if (cursor_ != oldCursor) separate_ = true;
-    RestartBlink();
-    if (cursor_ == oldCursor && anchor_ == oldAnchor) return;
-    AnnounceCursor(oldCursor, oldAnchor);
-    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
-    update();
-}
-
-void TEditField::AnnounceCursor(qsizetype oldCursor, qsizetype oldAnchor) {
-    const bool selectionMoved = (oldCursor != oldAnchor || cursor_ != anchor_) &&
-                                (oldCursor != cursor_ || oldAnchor != anchor_);
-    if (QAccessible::isActive()) {
-        if (selectionMoved) {
-            QAccessibleTextSelectionEvent event(this, selectionStart(), selectionEnd());
-            event.setCursorPosition(static_cast<int>(cursor_));
-            QAccessible::updateAccessibility(&event);
-        } else if (oldCursor != cursor_) {
-            QAccessibleTextCursorEvent event(this, static_cast<int>(cursor_));
-            QAccessible::updateAccessibility(&event);
-        }
-    }
-    if (oldCursor != cursor_) emit cursorPositionChanged(int(oldCursor), int(cursor_));
-    if (selectionMoved) emit selectionChanged();
+    const qsizetype from = std::clamp<qsizetype>(start, 0, TextLength());
+    const qsizetype to = std::clamp<qsizetype>(qsizetype(start) + length, 0, TextLength());
+    edit_.SetSelection(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
 }
 
 // ---- Edits ----------------------------------------------------------------------------
 
-void TEditField::Edit(qsizetype from, qsizetype to, const QString& inserted, EditKind kind) {
-    if (from == to && inserted.isEmpty()) return;
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
-    const QString removed = text_.mid(from, to - from);
-    const bool join =
-        !separate_ && kind == EditKind::Typing && lastKind_ == EditKind::Typing && !undo_.empty();
-    if (!join) undo_.push_back({{}, cursor_, anchor_, 0, 0});
-    Step& step = undo_.back();
-    Change* last = step.changes.empty() ? nullptr : &step.changes.back();
-    if (join && last != nullptr && removed.isEmpty() && last->at + last->inserted.size() == from) {
-        last->inserted += inserted;  // typing on
-    } else if (join && last != nullptr && inserted.isEmpty() && last->inserted.isEmpty() &&
-               last->at == to) {
-        last->at = from;  // Backspace on
-        last->removed.prepend(removed);
-    } else if (join && last != nullptr && inserted.isEmpty() && last->inserted.isEmpty() &&
-               last->at == from) {
-        last->removed += removed;  // Delete on
-    } else {
-        step.changes.push_back({from, removed, inserted});
-    }
-    std::vector<Step>().swap(redo_);
-    text_.replace(from, to - from, inserted);
-    cursor_ = anchor_ = from + inserted.size();
-    step.cursorAfter = step.anchorAfter = cursor_;
-    separate_ = false;
-    lastKind_ = kind;
-    TextChangedFrom(from);
-    if (QAccessible::isActive()) {
-        if (!removed.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, static_cast<int>(from), removed);
-            event.setCursorPosition(static_cast<int>(from));
-            QAccessible::updateAccessibility(&event);
-        }
-        if (!inserted.isEmpty()) {
-            QAccessibleTextInsertEvent event(this, static_cast<int>(from), inserted);
-            event.setCursorPosition(static_cast<int>(cursor_));
-            QAccessible::updateAccessibility(&event);
-        }
-    }
-    RestartBlink();
-    emit textChanged(text_);
-    emit textEdited(text_);
-    if (oldCursor != cursor_) emit cursorPositionChanged(int(oldCursor), int(cursor_));
-    if (oldCursor != oldAnchor) emit selectionChanged();
-    update();
-}
-
-void TEditField::ApplyStep(const Step& step, bool forward) {
-    const qsizetype oldCursor = cursor_;
-    const qsizetype oldAnchor = anchor_;
-    qsizetype first = text_.size();
-    const auto apply = [&](const Change& change) {
-        const QString& gone = forward ? change.removed : change.inserted;
-        const QString& put = forward ? change.inserted : change.removed;
-        text_.replace(change.at, gone.size(), put);
-        first = std::min(first, change.at);
-        if (QAccessible::isActive()) {
-            QAccessibleTextUpdateEvent event(this, static_cast<int>(change.at), gone, put);
-            QAccessible::updateAccessibility(&event);
-        }
-    };
-    if (forward) {
-        for (const Change& change : step.changes) apply(change);
-        cursor_ = step.cursorAfter;
-        anchor_ = step.anchorAfter;
-    } else {
-        for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) apply(*it);
-        cursor_ = step.cursorBefore;
-        anchor_ = step.anchorBefore;
-    }
-    separate_ = true;
-    TextChangedFrom(first);
-    RestartBlink();
-    emit textChanged(text_);
-    emit textEdited(text_);
-    AnnounceCursor(oldCursor, oldAnchor);
-    update();
-}
-
-void TEditField::ReplaceSelection(const QString& text, EditKind kind) {
-    Edit(std::min(cursor_, anchor_), std::max(cursor_, anchor_), text, kind);
-}
-
-void TEditField::TextChangedFrom(qsizetype position) {
-    changedFrom_ = std::min(changedFrom_, position);
-    layoutDirty_ = true;
-    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
-}
-
 void TEditField::insert(const QString& text) {
-    ReplaceSelection(text, EditKind::Other);
-    separate_ = true;
+    edit_.Insert(View(QStringView(text)));
 }
 
 void TEditField::EditRange(int start, int end, const QString& text) {
-    const qsizetype from = std::clamp<qsizetype>(start, 0, text_.size());
-    const qsizetype to = std::clamp<qsizetype>(end, from, text_.size());
-    separate_ = true;
-    Edit(from, to, text, EditKind::Other);
-    separate_ = true;
-}
-
-void TEditField::backspace() {
-    if (hasSelectedText()) {
-        ReplaceSelection(QString(), EditKind::Typing);
-    } else if (cursor_ > 0) {
-        // One code point at a time: a combining mark typed by mistake goes alone.
-        qsizetype from = cursor_ - 1;
-        if (from > 0 && text_.at(from).isLowSurrogate() && text_.at(from - 1).isHighSurrogate())
-            --from;
-        Edit(from, cursor_, QString(), EditKind::Typing);
-    }
-}
-
-void TEditField::del() {
-    if (hasSelectedText())
-        ReplaceSelection(QString(), EditKind::Typing);
-    else if (cursor_ < text_.size())
-        Edit(cursor_, NextGrapheme(cursor_), QString(), EditKind::Typing);
+    edit_.EditRange(static_cast<std::size_t>(std::max(start, 0)),
+                    static_cast<std::size_t>(std::max(end, 0)), View(QStringView(text)));
 }
 
 void TEditField::cut() {
-    if (!hasSelectedText()) return;
-    copy();
-    separate_ = true;
-    ReplaceSelection(QString(), EditKind::Other);
-    separate_ = true;
+    Clipboard clipboard;
+    edit_.Perform(EditAction::Cut, clipboard);
 }
 
 void TEditField::copy() const {
@@ -440,301 +337,126 @@ void TEditField::paste() {
 }
 
 void TEditField::PasteFrom(int mode) {
+    // Read in place: a pasted megabyte is not copied once more on its way in.
     const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Mode(mode));
-    if (pasted.isEmpty() && !hasSelectedText()) return;
-    separate_ = true;
-    ReplaceSelection(pasted, EditKind::Other);
-    separate_ = true;
+    edit_.Insert(View(QStringView(pasted)));
 }
 
-void TEditField::undo() {
-    if (undo_.empty()) return;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    ApplyStep(step, false);
-    redo_.push_back(std::move(step));
+// ---- What a change tells ------------------------------------------------------------------
+
+void TEditField::Changed(const EditNotice& notice) {
+    const qsizetype cursor = cursorPosition();
+    if (QAccessible::isActive()) {
+        if (notice.replaced) {
+            // Every replacement is announced, an unchanged text included: a screen reader
+            // speaks each result once.
+            const QString old =
+                notice.changes.empty()
+                    ? text()
+                    : View(std::u16string_view(notice.changes[0].removed)).toString();
+            if (notice.oldSize == 0) {
+                QAccessibleTextInsertEvent event(this, 0, text());
+                event.setCursorPosition(static_cast<int>(cursor));
+                QAccessible::updateAccessibility(&event);
+            } else if (edit_.Size() == 0) {
+                QAccessibleTextRemoveEvent event(this, 0, old);
+                event.setCursorPosition(0);
+                QAccessible::updateAccessibility(&event);
+            } else {
+                QAccessibleTextUpdateEvent event(this, 0, old, text());
+                event.setCursorPosition(static_cast<int>(cursor));
+                QAccessible::updateAccessibility(&event);
+            }
+        } else {
+            for (const TextChange& change : notice.changes) {
+                const int at = static_cast<int>(change.at);
+                if (!change.removed.empty()) {
+                    QAccessibleTextRemoveEvent event(
+                        this, at, View(std::u16string_view(change.removed)).toString());
+                    event.setCursorPosition(at);
+                    QAccessible::updateAccessibility(&event);
+                }
+                if (change.inserted > 0) {
+                    QAccessibleTextInsertEvent event(
+                        this, at,
+                        TextView().mid(at, static_cast<qsizetype>(change.inserted)).toString());
+                    event.setCursorPosition(static_cast<int>(cursor));
+                    QAccessible::updateAccessibility(&event);
+                }
+            }
+            if (!notice.TextChanged() || hasSelectedText()) AnnounceCursor(notice);
+        }
+    }
+    if ((notice.TextChanged() || notice.oldCursor != edit_.Cursor() ||
+         notice.oldAnchor != edit_.Anchor()) &&
+        hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    Relayout();
+    RestartBlink();
+    update();
+
+    if (notice.TextChanged()) emit textChanged();
+    if (notice.TextChanged() && notice.edited) emit textEdited();
+    if (notice.oldCursor != edit_.Cursor())
+        emit cursorPositionChanged(static_cast<int>(notice.oldCursor), cursorPosition());
+    const bool hadSelection = notice.oldCursor != notice.oldAnchor;
+    if ((hadSelection || hasSelectedText()) &&
+        (notice.oldCursor != edit_.Cursor() || notice.oldAnchor != edit_.Anchor()))
+        emit selectionChanged();
 }
 
-void TEditField::redo() {
-    if (redo_.empty()) return;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    ApplyStep(step, true);
-    undo_.push_back(std::move(step));
-}
-
-// ---- Moving the caret ---------------------------------------------------------------------
-
-void TEditField::cursorForward(bool mark) {
-    if (!mark && hasSelectedText())
-        MoveCursor(std::max(cursor_, anchor_), false);
-    else
-        MoveCursor(NextGrapheme(cursor_), mark);
-}
-
-void TEditField::cursorBackward(bool mark) {
-    if (!mark && hasSelectedText())
-        MoveCursor(std::min(cursor_, anchor_), false);
-    else
-        MoveCursor(PreviousGrapheme(cursor_), mark);
-}
-
-void TEditField::cursorWordForward(bool mark) {
-    MoveCursor(NextWord(cursor_), mark);
-}
-
-void TEditField::cursorWordBackward(bool mark) {
-    MoveCursor(PreviousWord(cursor_), mark);
-}
-
-void TEditField::home(bool mark) {
-    MoveCursor(0, mark);
-}
-
-void TEditField::end(bool mark) {
-    MoveCursor(text_.size(), mark);
-}
-
-void TEditField::SelectWordAt(qsizetype position) {
-    const qsizetype next = std::min(position + 1, text_.size());
-    const qsizetype start = PreviousWord(next);
-    qsizetype end = NextWord(start);
-    while (end > position && end > start && IsBlank(text_.at(end - 1))) --end;
-    MoveCursor(start, false);
-    MoveCursor(end, true);
-}
-
-// Grapheme clusters are found in a neighbourhood of the position, widened until the answer does
-// not depend on where the neighbourhood ends; a "cluster" longer than any a font draws (a run of
-// combining marks) is walked a code point at a time.
-qsizetype TEditField::NextGrapheme(qsizetype position) const {
-    const qsizetype n = text_.size();
-    if (position >= n) return n;
-    for (qsizetype reach = 64;; reach *= 4) {
-        if (reach > kLongestCluster)
-            return position + (text_.at(position).isHighSurrogate() && position + 1 < n &&
-                                       text_.at(position + 1).isLowSurrogate()
-                                   ? 2
-                                   : 1);
-        const qsizetype from = std::max<qsizetype>(0, position - 32);
-        const qsizetype to = std::min(n, position + reach);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + from,
-                                   to - from);
-        finder.setPosition(position - from);
-        const qsizetype next = finder.toNextBoundary();
-        if (next > 0 && (from + next < to || to == n)) return from + next;
-        if (to == n) return n;
+void TEditField::AnnounceCursor(const EditNotice& notice) {
+    const bool selectionMoved =
+        (notice.oldCursor != notice.oldAnchor || hasSelectedText()) &&
+        (notice.oldCursor != edit_.Cursor() || notice.oldAnchor != edit_.Anchor());
+    if (selectionMoved) {
+        QAccessibleTextSelectionEvent event(this, selectionStart(), selectionEnd());
+        event.setCursorPosition(cursorPosition());
+        QAccessible::updateAccessibility(&event);
+    } else if (notice.oldCursor != edit_.Cursor()) {
+        QAccessibleTextCursorEvent event(this, cursorPosition());
+        QAccessible::updateAccessibility(&event);
     }
 }
 
-qsizetype TEditField::PreviousGrapheme(qsizetype position) const {
-    if (position <= 0) return 0;
-    for (qsizetype reach = 64;; reach *= 4) {
-        if (reach > kLongestCluster)
-            return position - (text_.at(position - 1).isLowSurrogate() && position >= 2 &&
-                                       text_.at(position - 2).isHighSurrogate()
-                                   ? 2
-                                   : 1);
-        const qsizetype from = std::max<qsizetype>(0, position - reach);
-        const qsizetype to = std::min(text_.size(), position + 32);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + from,
-                                   to - from);
-        finder.setPosition(position - from);
-        const qsizetype previous = finder.toPreviousBoundary();
-        if (previous > 0 || from == 0) return from + std::max<qsizetype>(previous, 0);
-    }
+// ---- The shown part -----------------------------------------------------------------------
+
+LineMetrics TEditField::Metrics() const {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QFontMetrics metrics = fontMetrics();
+    LineMetrics line;
+    line.fieldWidth = width();
+    line.lineWidth = contents.width() - 2 * kHorizontalMargin;
+    line.reach = static_cast<std::size_t>(reach_);
+    line.leftBearing = std::max(0, -metrics.minLeftBearing());
+    line.rightBearing = std::max(0, -metrics.minRightBearing());
+    return line;
 }
 
-bool TEditField::AtGraphemeBoundary(qsizetype position) const {
-    if (position <= 0 || position >= text_.size()) return true;
-    const qsizetype from = std::max<qsizetype>(0, position - 32);
-    const qsizetype to = std::min(text_.size(), position + 32);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + from, to - from);
-    finder.setPosition(position - from);
-    return finder.isAtBoundary();
-}
-
-// The word-wise keys as the line edit had them: over a run of word separators or a word, then
-// the blanks after it.
-qsizetype TEditField::NextWord(qsizetype position) const {
-    const qsizetype n = text_.size();
-    qsizetype p = position;
-    if (p >= n) return n;
-    if (IsWordSeparator(text_.at(p))) {
-        while (p < n && IsWordSeparator(text_.at(p))) ++p;
-    } else {
-        while (p < n && !IsBlank(text_.at(p)) && !IsWordSeparator(text_.at(p))) ++p;
-    }
-    while (p < n && IsBlank(text_.at(p))) ++p;
-    return p;
-}
-
-qsizetype TEditField::PreviousWord(qsizetype position) const {
-    qsizetype p = position;
-    while (p > 0 && IsBlank(text_.at(p - 1))) --p;
-    if (p > 0 && IsWordSeparator(text_.at(p - 1))) {
-        while (p > 0 && IsWordSeparator(text_.at(p - 1))) --p;
-    } else {
-        while (p > 0 && !IsBlank(text_.at(p - 1)) && !IsWordSeparator(text_.at(p - 1))) --p;
-    }
-    return p;
-}
-
-// ---- The laid-out window ------------------------------------------------------------------
-
-qsizetype TEditField::CutBefore(qsizetype position) const {
-    const qsizetype limit = std::max<qsizetype>(0, position - kCutSearch);
-    for (qsizetype p = position; p > limit; --p)
-        if (StrongLeftToRight(CodePointEndingAt(text_, p)) && AtGraphemeBoundary(p)) return p;
-    if (limit == 0) return 0;
-    // No such place near: a long run of right-to-left text or of digits. A cluster's edge, unless
-    // the cluster itself is longer than any a font draws (a run of combining marks).
-    for (qsizetype p = position; p > limit; --p)
-        if (AtGraphemeBoundary(p)) return p;
-    return position;
-}
-
-qsizetype TEditField::CutAfter(qsizetype position) const {
-    const qsizetype n = text_.size();
-    const qsizetype limit = std::min(n, position + kCutSearch);
-    for (qsizetype p = position; p < limit; ++p)
-        if (StrongLeftToRight(CodePointStartingAt(text_, p)) && AtGraphemeBoundary(p)) return p;
-    if (limit == n) return n;
-    for (qsizetype p = position; p < limit; ++p)
-        if (AtGraphemeBoundary(p)) return p;
-    return position;
-}
-
-qsizetype TEditField::Reach() const {
-    if (narrowest_ <= 0) {
-        const QFontMetricsF metrics(font());
-        qreal narrowest = metrics.averageCharWidth();
-        for (const QChar c : QStringLiteral(" .,:;'!|il1"))
-            narrowest = std::min(narrowest, metrics.horizontalAdvance(c));
-        narrowest_ = std::max<qreal>(narrowest, 1.0);
-    }
+void TEditField::Relayout() {
+    const QFontMetricsF metrics(font());
+    qreal narrowest = metrics.averageCharWidth();
+    for (const QChar c : QStringLiteral(" .,:;'!|il1"))
+        narrowest = std::min(narrowest, metrics.horizontalAdvance(c));
+    narrowest = std::max<qreal>(narrowest, 1.0);
     const QScreen* shownOn = screen();
     const int screenWidth = shownOn != nullptr ? shownOn->geometry().width() : 1920;
-    return static_cast<qsizetype>(std::ceil((screenWidth + width()) / narrowest_)) + 16;
+    reach_ = static_cast<qsizetype>(std::ceil((screenWidth + width()) / narrowest)) + 16;
+    edit_.UpdateView(*window_, Metrics());
 }
 
-qsizetype TEditField::LayoutPosition(const Window& window, qsizetype position) const {
-    const qsizetype inWindow = std::clamp(position, window.start, window.end) - window.start;
-    return inWindow > window.preeditAt && window.preeditAt >= 0 ? inWindow + window.preeditLength
-                                                                : inWindow;
+void TEditField::resizeEvent(QResizeEvent* event) {
+    Relayout();
+    QWidget::resizeEvent(event);
 }
 
-qsizetype TEditField::TextPosition(const Window& window, qsizetype layoutPosition) const {
-    qsizetype p = layoutPosition;
-    if (window.preeditAt >= 0 && p > window.preeditAt)
-        p = std::max(window.preeditAt, p - window.preeditLength);
-    return window.start + p;
-}
-
-qreal TEditField::XOf(const Window& window, qsizetype position) const {
-    return window.Line().cursorToX(static_cast<int>(LayoutPosition(window, position)));
-}
-
-const TEditField::Window& TEditField::Shown() const {
-    const qsizetype n = text_.size();
-    const qsizetype reach = Reach();
-    // The window holds the caret's reach on either side, and more, so that the caret moves a
-    // while before it has to be laid out again.
-    const bool whole = n <= 4 * reach;
-    if (shown_ && !layoutDirty_ &&
-        (whole || ((shown_->start == 0 || cursor_ - shown_->start >= reach) &&
-                   (shown_->end == n || shown_->end - cursor_ >= reach))))
-        return *shown_;
-
-    auto window = std::make_unique<Window>();
-    if (whole) {
-        window->end = n;
-    } else {
-        window->start = CutBefore(std::max<qsizetype>(0, cursor_ - 2 * reach));
-        window->end = CutAfter(std::min(n, cursor_ + 2 * reach));
-    }
-    QString shown;
-    shown.reserve(window->end - window->start + preedit_.size());
-    for (qsizetype i = window->start; i < window->end; ++i) {
-        if (i == cursor_ && !preedit_.isEmpty()) {
-            window->preeditAt = shown.size();
-            shown += preedit_;
-        }
-        shown += DisplayedChar(text_.at(i));
-    }
-    if (!preedit_.isEmpty() && window->preeditAt < 0) {
-        window->preeditAt = shown.size();
-        shown += preedit_;
-    }
-    window->preeditLength = preedit_.size();
-
-    QTextOption option;
-    option.setTextDirection(layoutDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    window->layout.setTextOption(option);
-    window->layout.setFont(font());
-    window->layout.setCacheEnabled(true);
-    window->layout.setText(shown);
-    if (!preeditFormats_.isEmpty()) {
-        QList<QTextLayout::FormatRange> formats = preeditFormats_;
-        for (QTextLayout::FormatRange& range : formats)
-            range.start += static_cast<int>(window->preeditAt);
-        window->layout.setFormats(formats);
-    }
-    window->layout.beginLayout();
-    QTextLine line = window->layout.createLine();
-    window->layout.endLayout();
-    window->ascent = qRound(line.ascent());
-    window->naturalWidth = line.naturalTextWidth();
-    // The line is as tall as the font or the tallest of what the window holds, as the line edit
-    // measured it over its whole text.
-    const QFontMetrics metrics = fontMetrics();
-    window->height = std::max(metrics.height(), metrics.boundingRect(shown).height());
-
-    // The scroll offset is the window's: kept while the window starts where it did (as the line
-    // edit kept it), carried over through a character both windows hold before any change of
-    // text, and otherwise set so that the caret stands at the edge it moved towards.
-    window->cursor = cursor_;
-    if (shown_ && shown_->start != window->start) {
-        const qsizetype common = std::max(shown_->start, window->start);
-        const qsizetype oldPreedit = shown_->preeditAt >= 0 ? shown_->start + shown_->preeditAt
-                                                            : std::numeric_limits<qsizetype>::max();
-        if (common <= std::min(shown_->end, window->end) && common <= changedFrom_ &&
-            common <= oldPreedit) {
-            hscroll_ += qRound(XOf(*window, common)) - qRound(XOf(*shown_, common));
-        } else {
-            const int caret = qRound(window->Line().cursorToX(
-                static_cast<int>(LayoutPosition(*window, cursor_) + preeditCursor_)));
-            hscroll_ = cursor_ >= shown_->cursor ? caret - width() : caret;
-        }
-    }
-    shown_ = std::move(window);
-    layoutDirty_ = false;
-    changedFrom_ = std::numeric_limits<qsizetype>::max();
-    return *shown_;
-}
-
-// The line edit's scrolling: the caret kept in view, a text that fits aligned left, and no
-// empty room on the right while the text's end is in the window.
-void TEditField::UpdateScroll(const Window& window, int lineWidth) const {
-    const QFontMetrics metrics = fontMetrics();
-    const int cursorX = qRound(window.Line().cursorToX(
-        static_cast<int>(LayoutPosition(window, cursor_) + preeditCursor_)));
-    const int minLB = std::max(0, -metrics.minLeftBearing());
-    const int minRB = std::max(0, -metrics.minRightBearing());
-    const int widthUsed = qRound(window.naturalWidth) + 1 + minLB + minRB;
-    const bool atStart = window.start == 0;
-    const bool atEnd = window.end == text_.size();
-    if (atStart && atEnd && minLB + widthUsed <= lineWidth)
-        hscroll_ = 0;
-    else if (cursorX - hscroll_ >= lineWidth)
-        hscroll_ = cursorX - lineWidth + 1;
-    else if (cursorX - hscroll_ < 0 && (hscroll_ < widthUsed || !atEnd))
-        hscroll_ = cursorX;
-    else if (atEnd && widthUsed - hscroll_ < lineWidth)
-        hscroll_ = widthUsed - lineWidth + 1;
-    else if (atStart)
-        hscroll_ = std::max(0, hscroll_);
+void TEditField::showEvent(QShowEvent* event) {
+    // Polished now: the style's font and margins are the final ones.
+    edit_.InvalidateView(0);
+    Relayout();
+    QWidget::showEvent(event);
 }
 
 void TEditField::initStyleOption(QStyleOptionFrame* option) const {
@@ -751,15 +473,13 @@ TEditField::Placement TEditField::Place() const {
     initStyleOption(&panel);
     Placement placement;
     placement.contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-    const Window& window = Shown();
     const QRect& r = placement.contents;
-    const int top = r.y() + (r.height() - window.height + 1) / 2;
+    const int top = r.y() + (r.height() - window_->Height() + 1) / 2;
     placement.line =
-        QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, window.height);
-    UpdateScroll(window, placement.line.width());
+        QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, window_->Height());
     // The baseline stays where the font puts it, whatever the text's scripts do to the line.
-    placement.origin =
-        placement.line.topLeft() - QPoint(hscroll_, window.ascent - fontMetrics().ascent());
+    placement.origin = placement.line.topLeft() -
+                       QPoint(edit_.Shown().scroll, window_->Ascent() - fontMetrics().ascent());
     return placement;
 }
 
@@ -772,14 +492,14 @@ void TEditField::paintEvent(QPaintEvent*) {
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     const Placement placement = Place();
-    const Window& window = *shown_;
+    const Window& window = *window_;
     painter.setClipRect(placement.contents);
     painter.setPen(colours.text().color());
 
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
-        const qsizetype from = LayoutPosition(window, std::min(cursor_, anchor_));
-        const qsizetype to = LayoutPosition(window, std::max(cursor_, anchor_));
+        const qsizetype from = window.LayoutPosition(edit_.SelectionStart());
+        const qsizetype to = window.LayoutPosition(edit_.SelectionEnd());
         if (to > from) {
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(from);
@@ -789,46 +509,44 @@ void TEditField::paintEvent(QPaintEvent*) {
             selections.append(range);
         }
     }
-    window.layout.draw(&painter, placement.origin, selections, placement.contents);
+    window.Layout().draw(&painter, placement.origin, selections, placement.contents);
+    const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel);
     if (caretShown_ && caretOn_ && !caretHiddenByInput_) {
-        window.layout.drawCursor(&painter, placement.origin,
-                                 static_cast<int>(LayoutPosition(window, cursor_) + preeditCursor_),
-                                 style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
+        window.Layout().drawCursor(
+            &painter, placement.origin,
+            static_cast<int>(window.LayoutPosition(edit_.Cursor()) + preeditCursor_), caretWidth);
     }
     if (dropCaret_ >= 0) {
-        window.layout.drawCursor(&painter, placement.origin,
-                                 static_cast<int>(LayoutPosition(window, dropCaret_)),
-                                 style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
+        window.Layout().drawCursor(
+            &painter, placement.origin,
+            static_cast<int>(window.LayoutPosition(static_cast<std::size_t>(dropCaret_))),
+            caretWidth);
     }
 }
 
 QRect TEditField::cursorRect() const {
     const Placement placement = Place();
-    const Window& window = *shown_;
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel);
-    const int x = qRound(window.Line().cursorToX(
-        static_cast<int>(LayoutPosition(window, cursor_) + preeditCursor_)));
-    return QRect(x - 5, 0, caretWidth + 9, qRound(window.Line().height()) + 1)
+    const int x = qRound(window_->CaretX());
+    return QRect(x - 5, 0, caretWidth + 9, qRound(window_->Line().height()) + 1)
         .translated(placement.origin.toPoint());
 }
 
 int TEditField::cursorPositionAt(const QPoint& point) const {
     const Placement placement = Place();
-    const Window& window = *shown_;
     const qreal x = point.x() - placement.origin.x();
     return static_cast<int>(
-        TextPosition(window, window.Line().xToCursor(x, QTextLine::CursorBetweenCharacters)));
+        window_->TextPosition(window_->Line().xToCursor(x, QTextLine::CursorBetweenCharacters)));
 }
 
 QRect TEditField::CharacterRect(int position) const {
+    if (position < 0 || !window_->Holds(position)) return QRect();
     const Placement placement = Place();
-    const Window& window = *shown_;
-    if (position < window.start || position >= window.end) return QRect();
-    const qreal left = XOf(window, position);
-    const qreal right = XOf(window, NextGrapheme(position));
-    return QRectF(std::min(left, right), 0, std::abs(right - left), window.Line().height())
+    const qreal left = window_->XOf(static_cast<std::size_t>(position));
+    const qreal right = window_->XOf(edit_.NextGrapheme(static_cast<std::size_t>(position)));
+    return QRectF(std::min(left, right), 0, std::abs(right - left), window_->Line().height())
         .translated(placement.origin)
         .toAlignedRect();
 }
@@ -872,7 +590,7 @@ void TEditField::StopBlink() {
 }
 
 void TEditField::UpdateCaret() {
-    if (!layoutDirty_) update(cursorRect());
+    update(cursorRect());
 }
 
 void TEditField::timerEvent(QTimerEvent* event) {
@@ -889,110 +607,28 @@ void TEditField::timerEvent(QTimerEvent* event) {
 // ---- Keys ---------------------------------------------------------------------------------
 
 bool TEditField::HandleKey(QKeyEvent* event) {
-    using K = QKeySequence;
-    if (event->matches(K::Undo)) {
-        undo();
-    } else if (event->matches(K::Redo)) {
-        redo();
-    } else if (event->matches(K::SelectAll)) {
-        selectAll();
-    } else if (event->matches(K::Cut)) {
-        cut();
-    } else if (event->matches(K::Copy)) {
-        copy();
-    } else if (event->matches(K::Paste)) {
-        paste();
-    } else if (event->matches(K::MoveToNextChar)) {
-        cursorForward(false);
-    } else if (event->matches(K::SelectNextChar)) {
-        cursorForward(true);
-    } else if (event->matches(K::MoveToPreviousChar)) {
-        cursorBackward(false);
-    } else if (event->matches(K::SelectPreviousChar)) {
-        cursorBackward(true);
-    } else if (event->matches(K::MoveToNextWord)) {
-        cursorWordForward(false);
-    } else if (event->matches(K::SelectNextWord)) {
-        cursorWordForward(true);
-    } else if (event->matches(K::MoveToPreviousWord)) {
-        cursorWordBackward(false);
-    } else if (event->matches(K::SelectPreviousWord)) {
-        cursorWordBackward(true);
-    } else if (event->matches(K::MoveToStartOfLine) || event->matches(K::MoveToStartOfBlock) ||
-               event->matches(K::MoveToStartOfDocument)) {
-        home(false);
-    } else if (event->matches(K::SelectStartOfLine) || event->matches(K::SelectStartOfBlock) ||
-               event->matches(K::SelectStartOfDocument)) {
-        home(true);
-    } else if (event->matches(K::MoveToEndOfLine) || event->matches(K::MoveToEndOfBlock) ||
-               event->matches(K::MoveToEndOfDocument)) {
-        end(false);
-    } else if (event->matches(K::SelectEndOfLine) || event->matches(K::SelectEndOfBlock) ||
-               event->matches(K::SelectEndOfDocument)) {
-        end(true);
-    } else if (event->matches(K::DeleteStartOfWord)) {
-        if (!hasSelectedText()) cursorWordBackward(true);
-        del();
-    } else if (event->matches(K::DeleteEndOfWord)) {
-        if (!hasSelectedText()) cursorWordForward(true);
-        del();
-    } else if (event->matches(K::DeleteEndOfLine)) {
-        if (!hasSelectedText()) end(true);
-        del();
-    } else if (event->matches(K::Delete)) {
-        del();
-    } else if (event->key() == Qt::Key_Backspace &&
-               (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
-        backspace();
-    } else if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier) {
-        paste();
-    } else if (AcceptableInput(event)) {
-        ReplaceSelection(event->text(), EditKind::Typing);
-    } else {
-        return false;
+    if (const std::optional<EditAction> action = BoundAction(event)) {
+        if (*action == EditAction::Paste) {
+            paste();
+        } else {
+            Clipboard clipboard;
+            edit_.Perform(*action, clipboard);
+        }
+        return true;
     }
-    return true;
+    if (AcceptableInput(event)) {
+        edit_.Type(View(QStringView(event->text())));
+        return true;
+    }
+    return false;
 }
 
 bool TEditField::IsEditingKey(QKeyEvent* event) const {
-    using K = QKeySequence;
-    for (const K::StandardKey key : {K::Undo,
-                                     K::Redo,
-                                     K::SelectAll,
-                                     K::Cut,
-                                     K::Copy,
-                                     K::Paste,
-                                     K::MoveToNextChar,
-                                     K::SelectNextChar,
-                                     K::MoveToPreviousChar,
-                                     K::SelectPreviousChar,
-                                     K::MoveToNextWord,
-                                     K::SelectNextWord,
-                                     K::MoveToPreviousWord,
-                                     K::SelectPreviousWord,
-                                     K::MoveToStartOfLine,
-                                     K::MoveToEndOfLine,
-                                     K::SelectStartOfLine,
-                                     K::SelectEndOfLine,
-                                     K::DeleteStartOfWord,
-                                     K::DeleteEndOfWord,
-                                     K::DeleteEndOfLine,
-                                     K::Delete})
-        if (event->matches(key)) return true;
-    // Plain keys and Shift with them; Alt and Ctrl with a letter stay the window's.
+    if (BoundAction(event)) return true;
+    // Typed characters, plain or with Shift; Alt and Ctrl with a letter stay the window's.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier) return false;
-    switch (event->key()) {
-        case Qt::Key_Delete:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_Backspace:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-            return true;
-        default:
-            return event->key() < Qt::Key_Escape;
-    }
+    return event->key() < Qt::Key_Escape;
 }
 
 void TEditField::OfferPrimarySelection() const {
@@ -1002,6 +638,7 @@ void TEditField::OfferPrimarySelection() const {
 }
 
 void TEditField::keyPressEvent(QKeyEvent* event) {
+    RestartBlink();
     if (!HandleKey(event)) {
         event->ignore();
         return;
@@ -1020,11 +657,12 @@ bool TEditField::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-// ---- The mouse ---------------------------------------------------------------------------
+// ---- The mouse: a press places the caret, a drag selects, wherever it starts ----------------
 
 void TEditField::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) return;
     const QPoint at = event->position().toPoint();
+    RestartBlink();
     if (tripleClick_.isActive() &&
         (at - tripleClickAt_).manhattanLength() < QApplication::startDragDistance()) {
         selectAll();
@@ -1032,30 +670,15 @@ void TEditField::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const bool mark = (event->modifiers() & Qt::ShiftModifier) != 0;
-    if (event->button() == Qt::LeftButton && !mark && OnSelection(at)) {
-        dragPending_ = true;
-        dragPressAt_ = at;
-        return;
-    }
-    MoveCursor(cursorPositionAt(at), mark);
+    edit_.MoveCursor(static_cast<std::size_t>(cursorPositionAt(at)), mark);
 }
 
 void TEditField::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return;
-    const QPoint at = event->position().toPoint();
-    if (dragPending_) {
-        if ((at - dragPressAt_).manhattanLength() > QApplication::startDragDistance()) StartDrag();
-        return;
-    }
-    MoveCursor(cursorPositionAt(at), true);
+    edit_.MoveCursor(static_cast<std::size_t>(cursorPositionAt(event->position().toPoint())), true);
 }
 
 void TEditField::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragPending_ && event->button() == Qt::LeftButton) {
-        // A press on the selection that did not become a drag is a click.
-        dragPending_ = false;
-        MoveCursor(cursorPositionAt(event->position().toPoint()), false);
-    }
     if (!QGuiApplication::clipboard()->supportsSelection()) return;
     if (event->button() == Qt::LeftButton) {
         OfferPrimarySelection();
@@ -1067,54 +690,13 @@ void TEditField::mouseReleaseEvent(QMouseEvent* event) {
 
 void TEditField::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    dragPending_ = false;
-    SelectWordAt(cursorPositionAt(event->position().toPoint()));
+    edit_.SelectWordAt(static_cast<std::size_t>(cursorPositionAt(event->position().toPoint())));
     OfferPrimarySelection();
     tripleClick_.start(QApplication::doubleClickInterval(), this);
     tripleClickAt_ = event->position().toPoint();
 }
 
-bool TEditField::OnSelection(const QPoint& point) const {
-    if (!hasSelectedText()) return false;
-    const Placement placement = Place();
-    const Window& window = *shown_;
-    const qreal x = point.x() - placement.origin.x();
-    if (x < 0 || x > window.naturalWidth) return false;
-    const qsizetype on =
-        TextPosition(window, window.Line().xToCursor(x, QTextLine::CursorOnCharacter));
-    return on >= std::min(cursor_, anchor_) && on < std::max(cursor_, anchor_);
-}
-
-// ---- Drag and drop ------------------------------------------------------------------------
-
-void TEditField::StartDrag() {
-    dragPending_ = false;
-    const qsizetype from = std::min(cursor_, anchor_);
-    const qsizetype to = std::max(cursor_, anchor_);
-    auto* mime = new QMimeData;
-    mime->setText(selectedText());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    draggedFrom_ = from;
-    draggedTo_ = to;
-    droppedOnItself_ = false;
-    const QString dragged = mime->text();
-    const Qt::DropAction action = ExecDrag(drag);
-    draggedFrom_ = draggedTo_ = -1;
-    // Moved elsewhere: the text leaves the field, as the user's edit. The field itself has moved
-    // it already if it was dropped here.
-    if (action == Qt::MoveAction && !droppedOnItself_ && to <= text_.size() &&
-        QStringView(text_).mid(from, to - from) == dragged) {
-        separate_ = true;
-        Edit(from, to, QString(), EditKind::Other);
-        separate_ = true;
-    }
-    droppedOnItself_ = false;
-}
-
-Qt::DropAction TEditField::ExecDrag(QDrag* drag) {
-    return drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-}
+// ---- Text dropped from elsewhere ----------------------------------------------------------
 
 qsizetype TEditField::DropPosition(const QDropEvent* event) const {
     if (!event->mimeData()->hasText() ||
@@ -1155,40 +737,11 @@ void TEditField::dropEvent(QDropEvent* event) {
     }
     // Taken whole, line breaks included, as paste takes the clipboard's text.
     const QString dropped = event->mimeData()->text();
-    const bool own = draggedFrom_ >= 0;
-    const bool move = own && event->dropAction() == Qt::MoveAction &&
-                      QStringView(text_).mid(draggedFrom_, draggedTo_ - draggedFrom_) == dropped;
-    if (own) droppedOnItself_ = true;
-    if (move && at >= draggedFrom_ && at <= draggedTo_) {
-        // Onto itself: nothing moves.
-        event->accept();
-        return;
-    }
-    if (move) {
-        // Taken out and put back as one step, which undo takes back whole and the engine sees
-        // as one edit.
-        const qsizetype length = draggedTo_ - draggedFrom_;
-        const qsizetype to = at > draggedTo_ ? at - length : at;
-        Step step{{{draggedFrom_, dropped, QString()}, {to, QString(), dropped}},
-                  cursor_,
-                  anchor_,
-                  to + length,
-                  to};
-        std::vector<Step>().swap(redo_);
-        ApplyStep(step, true);
-        undo_.push_back(std::move(step));
-    } else {
-        separate_ = true;
-        Edit(at, at, dropped, EditKind::Other);
-        separate_ = true;
-        // The field's own text copied stays selected where it went, as a moved one does.
-        if (own) {
-            MoveCursor(at, false);
-            MoveCursor(at + dropped.size(), true);
-        }
-    }
+    edit_.InsertAt(static_cast<std::size_t>(at), View(QStringView(dropped)));
     event->accept();
 }
+
+// ---- The context menu ---------------------------------------------------------------------
 
 void TEditField::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
@@ -1222,10 +775,11 @@ QMenu* TEditField::createStandardContextMenu() {
     add(QT_TRANSLATE_NOOP("QLineEdit", "&Paste"), QKeySequence::Paste,
         !QGuiApplication::clipboard()->text().isEmpty(), [this] { paste(); });
     add(QT_TRANSLATE_NOOP("QLineEdit", "Delete"), QKeySequence::UnknownKey, selected,
-        [this] { del(); });
+        [this] { edit_.RemoveSelection(); });
     menu->addSeparator();
     add(QT_TRANSLATE_NOOP("QLineEdit", "Select All"), QKeySequence::SelectAll,
-        !text_.isEmpty() && selectionLength() != text_.size(), [this] { selectAll(); });
+        edit_.Size() != 0 && static_cast<std::size_t>(selectionLength()) != edit_.Size(),
+        [this] { selectAll(); });
     return menu;
 }
 
@@ -1257,8 +811,8 @@ void TEditField::changeEvent(QEvent* event) {
         case QEvent::FontChange:
         case QEvent::StyleChange:
         case QEvent::LayoutDirectionChange:
-            narrowest_ = 0;
-            TextChangedFrom(0);
+            edit_.InvalidateView(0);
+            Relayout();
             update();
             break;
         case QEvent::ActivationChange:
@@ -1280,17 +834,15 @@ void TEditField::inputMethodEvent(QInputMethodEvent* event) {
     const bool composing = event->preeditString() != preedit_;
     if (!commit.isEmpty() || replaces || (composing && hasSelectedText())) {
         if (replaces) {
-            const qsizetype from =
-                std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.size());
+            const qsizetype from = std::clamp<qsizetype>(
+                cursorPosition() + event->replacementStart(), 0, TextLength());
             const qsizetype to =
-                std::clamp<qsizetype>(from + event->replacementLength(), from, text_.size());
-            separate_ = true;
-            Edit(from, to, commit, EditKind::Other);
+                std::clamp<qsizetype>(from + event->replacementLength(), from, TextLength());
+            edit_.EditRange(static_cast<std::size_t>(from), static_cast<std::size_t>(to),
+                            View(QStringView(commit)));
         } else {
-            separate_ = true;
-            ReplaceSelection(commit, EditKind::Other);
+            edit_.Insert(View(QStringView(commit)));
         }
-        separate_ = true;
     }
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
@@ -1306,16 +858,15 @@ void TEditField::inputMethodEvent(QInputMethodEvent* event) {
             if (format.isValid())
                 preeditFormats_.append({attribute.start, attribute.length, format});
         } else if (attribute.type == QInputMethodEvent::Selection && preedit_.isEmpty()) {
-            const qsizetype from = std::clamp<qsizetype>(attribute.start, 0, text_.size());
+            const qsizetype from = std::clamp<qsizetype>(attribute.start, 0, TextLength());
             const qsizetype to = std::clamp<qsizetype>(
-                qsizetype(attribute.start) + attribute.length, 0, text_.size());
-            MoveCursor(from, false);
-            MoveCursor(to, true);
+                qsizetype(attribute.start) + attribute.length, 0, TextLength());
+            edit_.SetSelection(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
         }
     }
     if (preedit_.isEmpty()) preeditCursor_ = 0;
-    changedFrom_ = std::min(changedFrom_, cursor_);
-    layoutDirty_ = true;
+    edit_.InvalidateView(edit_.Cursor());
+    Relayout();
     RestartBlink();
     update();
     event->accept();
@@ -1323,34 +874,36 @@ void TEditField::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant TEditField::inputMethodQuery(Qt::InputMethodQuery query) const {
     // An input method is given the text around the caret, not a whole megabyte on every key.
-    const qsizetype from = std::max<qsizetype>(0, cursor_ - kSurrounding);
-    const qsizetype to = std::min(text_.size(), cursor_ + kSurrounding);
+    const QStringView text = TextView();
+    const qsizetype cursor = cursorPosition();
+    const qsizetype anchor = static_cast<qsizetype>(edit_.Anchor());
+    const qsizetype from = std::max<qsizetype>(0, cursor - kSurrounding);
+    const qsizetype to = std::min(text.size(), cursor + kSurrounding);
     switch (query) {
         case Qt::ImEnabled:
             return isEnabled();
         case Qt::ImCursorRectangle:
             return cursorRect();
         case Qt::ImAnchorRectangle: {
-            const qsizetype anchor = anchor_;
-            if (anchor == cursor_) return cursorRect();
+            if (anchor == cursor) return cursorRect();
             const QRect character =
-                CharacterRect(static_cast<int>(std::min(anchor, text_.size() - 1)));
+                CharacterRect(static_cast<int>(std::min(anchor, text.size() - 1)));
             return character.isEmpty() ? cursorRect() : character;
         }
         case Qt::ImFont:
             return font();
         case Qt::ImCursorPosition:
-            return static_cast<int>(cursor_ - from);
+            return static_cast<int>(cursor - from);
         case Qt::ImAnchorPosition:
-            return static_cast<int>(std::clamp(anchor_, from, to) - from);
+            return static_cast<int>(std::clamp(anchor, from, to) - from);
         case Qt::ImAbsolutePosition:
-            return static_cast<int>(cursor_);
+            return static_cast<int>(cursor);
         case Qt::ImSurroundingText:
-            return text_.mid(from, to - from);
+            return text.mid(from, to - from).toString();
         case Qt::ImTextBeforeCursor:
-            return text_.mid(from, cursor_ - from);
+            return text.mid(from, cursor - from).toString();
         case Qt::ImTextAfterCursor:
-            return text_.mid(cursor_, to - cursor_);
+            return text.mid(cursor, to - cursor).toString();
         case Qt::ImCurrentSelection:
             return selectedText();
         case Qt::ImMaximumTextLength:

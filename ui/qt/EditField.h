@@ -1,31 +1,30 @@
-// A one-line text field for a text of any length: it keeps the whole text but lays out and
-// draws only a window of it around the caret, so that a key, a repaint or the caret's blink
-// costs the same with a megabyte as with a number.
+// A one-line text field for a text of any length, drawn over the line edit logic of ui/model/:
+// it turns Qt's events into that logic's calls, lays out and draws the part of the text the
+// logic says is shown, and tells assistive technology, the input method and its own signals of
+// each change, which the logic reports in one place. A key, a repaint or the caret's blink costs
+// the same with a megabyte as with a number.
 #pragma once
 
 #include <QBasicTimer>
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringView>
 #include <QTextLayout>
 #include <QWidget>
 #include <memory>
-#include <vector>
 
-class QDrag;
+#include "ui/model/LineEdit.h"
+
 class QMenu;
 class QStyleOptionFrame;
 
 namespace tsifromer {
 
-// The field draws itself as the style draws a line edit, and for a text that its window holds
-// whole (anything up to a screen's width and more) it draws exactly what the line edit drew.
-// Its interface has the line edit's names, so code written against one reads the other.
-//
-// The window is the characters within a screen's width and the field's own, at the font's
-// narrowest glyph, on either side of the caret; it is cut only where a grapheme cluster ends and
-// next to a left-to-right character, so that what it shows is shaped and ordered as the whole
-// text would be. It moves with the caret once the caret comes within that distance of its edge.
+// The field draws itself as the style draws a line edit, and for a text that its shown part
+// holds whole (anything up to a screen's width and more) it draws exactly what the line edit
+// drew. Its interface has the line edit's names, so code written against one reads the other;
+// its change signals carry no text, which at a megabyte would cost each key a copy.
 class TEditField : public QWidget {
     Q_OBJECT
 
@@ -33,46 +32,49 @@ class TEditField : public QWidget {
     explicit TEditField(QWidget* parent = nullptr);
     ~TEditField() override;
 
-    QString text() const { return text_; }
+    // A copy of the whole text; TextView() reads it in place, until the next change.
+    QString text() const;
+    QStringView TextView() const;
+    qsizetype TextLength() const { return static_cast<qsizetype>(edit_.Size()); }
     // Replaces the whole text, the caret at its end. Not an edit: the undo history goes with
     // the old text, and the memory a long old text held is given back.
     void setText(const QString& text);
     void clear() { setText(QString()); }
     // As setText(text() + tail), the text growing where it is.
-    void AppendAsReplacement(const QString& tail);
+    void AppendAsReplacement(QStringView tail);
 
-    int cursorPosition() const { return static_cast<int>(cursor_); }
+    int cursorPosition() const { return static_cast<int>(edit_.Cursor()); }
     void setCursorPosition(int position);
-    bool hasSelectedText() const { return cursor_ != anchor_; }
+    bool hasSelectedText() const { return edit_.HasSelection(); }
     QString selectedText() const;
     // -1 without a selection.
     int selectionStart() const;
     int selectionEnd() const;
     int selectionLength() const;
     void setSelection(int start, int length);
-    void selectAll();
-    void deselect();
+    void selectAll() { edit_.SelectAll(); }
+    void deselect() { edit_.Deselect(); }
 
     // Edits, as the user's: each is undoable and announced by textEdited.
     void insert(const QString& text);
-    void backspace();
-    void del();
+    void backspace() { edit_.Backspace(); }
+    void del() { edit_.Delete(); }
     void cut();
     void copy() const;
     void paste();
-    void undo();
-    void redo();
-    bool isUndoAvailable() const { return !undo_.empty(); }
-    bool isRedoAvailable() const { return !redo_.empty(); }
+    void undo() { edit_.Undo(); }
+    void redo() { edit_.Redo(); }
+    bool isUndoAvailable() const { return edit_.CanUndo(); }
+    bool isRedoAvailable() const { return edit_.CanRedo(); }
     // Replaces the characters [start, end) as the user would (assistive technology's edits).
     void EditRange(int start, int end, const QString& text);
 
-    void cursorForward(bool mark);
-    void cursorBackward(bool mark);
-    void cursorWordForward(bool mark);
-    void cursorWordBackward(bool mark);
-    void home(bool mark);
-    void end(bool mark);
+    void cursorForward(bool mark) { edit_.CursorForward(mark); }
+    void cursorBackward(bool mark) { edit_.CursorBackward(mark); }
+    void cursorWordForward(bool mark) { edit_.CursorWordForward(mark); }
+    void cursorWordBackward(bool mark) { edit_.CursorWordBackward(mark); }
+    void home(bool mark) { edit_.Home(mark); }
+    void end(bool mark) { edit_.End(mark); }
 
     // Undo, Redo, Cut, Copy, Paste, Delete and Select All, in Qt's own words (its catalogue's
     // "QLineEdit" texts). The caller owns the menu.
@@ -83,7 +85,7 @@ class TEditField : public QWidget {
     // The character position nearest to a point of the field.
     int cursorPositionAt(const QPoint& point) const;
     // The rectangle of the character at the position, in the field's coordinates; empty for one
-    // outside the laid-out window.
+    // outside the shown part.
     QRect CharacterRect(int position) const;
 
     QSize sizeHint() const override;
@@ -91,15 +93,17 @@ class TEditField : public QWidget {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   signals:
-    void textChanged(const QString& text);
+    void textChanged();
     // A change by the user, not by setText.
-    void textEdited(const QString& text);
+    void textEdited();
     void cursorPositionChanged(int oldPosition, int newPosition);
     void selectionChanged();
 
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -116,96 +120,47 @@ class TEditField : public QWidget {
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void initStyleOption(QStyleOptionFrame* option) const;
-    // Runs the drag of the selected text to its end and returns what the target did with it.
-    // Tests stand in for the window system here.
-    virtual Qt::DropAction ExecDrag(QDrag* drag);
 
   private:
-    // The laid-out part of the text.
-    struct Window;
+    // The shown part laid out with the field's font.
+    class Window;
     // Where the line stands in the field.
     struct Placement {
         QRect contents;  // the style's contents rectangle, which clips the text
         QRect line;      // the line's box
-        QPointF origin;  // where the window's layout is drawn
+        QPointF origin;  // where the shown part's layout is drawn
     };
-    // One replacement of characters; an undo step is the replacements of one user action.
-    struct Change {
-        qsizetype at;
-        QString removed;
-        QString inserted;
-    };
-    struct Step {
-        std::vector<Change> changes;
-        qsizetype cursorBefore, anchorBefore, cursorAfter, anchorAfter;
-    };
-    enum class EditKind { Typing, Other };
 
-    // What follows a replacement of the whole text; the old text is needed only while assistive
-    // technology listens.
-    void Replaced(QString old, bool changed, qsizetype oldSize = -1);
+    // The one receiver of the logic's notices.
+    void Changed(const EditNotice& notice);
+    // Brings the shown part up to date with the text, the caret, the font and the size.
+    void Relayout();
+    void Replace(std::u16string text);
     bool HandleKey(QKeyEvent* event);
     bool IsEditingKey(QKeyEvent* event) const;
-    void MoveCursor(qsizetype position, bool mark);
-    // Replaces [from, to) with the text as the user's edit.
-    void Edit(qsizetype from, qsizetype to, const QString& inserted, EditKind kind);
-    void ApplyStep(const Step& step, bool forward);
-    void ReplaceSelection(const QString& text, EditKind kind);
-    void TextChangedFrom(qsizetype position);
-    void SelectWordAt(qsizetype position);
     void PasteFrom(int mode);
     // The selection, if any, becomes the X11 primary selection.
     void OfferPrimarySelection() const;
-    // Whether the point is on a selected character (where a press starts a drag).
-    bool OnSelection(const QPoint& point) const;
-    void StartDrag();
     // Where a drop at the point would put the text; -1 for a drop that is refused.
     qsizetype DropPosition(const QDropEvent* event) const;
-
-    qsizetype NextGrapheme(qsizetype position) const;
-    qsizetype PreviousGrapheme(qsizetype position) const;
-    bool AtGraphemeBoundary(qsizetype position) const;
-    qsizetype NextWord(qsizetype position) const;
-    qsizetype PreviousWord(qsizetype position) const;
-    // Window edges: moved outwards to where the window may be cut.
-    qsizetype CutBefore(qsizetype position) const;
-    qsizetype CutAfter(qsizetype position) const;
-    // How many characters of the narrowest glyph one screen and the field hold.
-    qsizetype Reach() const;
-
-    const Window& Shown() const;
     Placement Place() const;
-    void UpdateScroll(const Window& window, int lineWidth) const;
-    qreal XOf(const Window& window, qsizetype position) const;
-    qsizetype LayoutPosition(const Window& window, qsizetype position) const;
-    qsizetype TextPosition(const Window& window, qsizetype layoutPosition) const;
+    LineMetrics Metrics() const;
 
     void RestartBlink();
     void StopBlink();
     void UpdateCaret();
-    void AnnounceCursor(qsizetype oldCursor, qsizetype oldAnchor);
+    void AnnounceCursor(const EditNotice& notice);
 
-    QString text_;
-    qsizetype cursor_ = 0;
-    qsizetype anchor_ = 0;
+    LineEdit edit_;
+    std::unique_ptr<Window> window_;
 
     QString preedit_;
     int preeditCursor_ = 0;
     bool caretHiddenByInput_ = false;
     QList<QTextLayout::FormatRange> preeditFormats_;
 
-    std::vector<Step> undo_;
-    std::vector<Step> redo_;
-    // The next edit starts a new undo step; typing, Backspace and Delete join the last one.
-    bool separate_ = true;
-    EditKind lastKind_ = EditKind::Other;
-
-    mutable std::unique_ptr<Window> shown_;
-    // The text changed from here on since the window was laid out.
-    mutable qsizetype changedFrom_ = 0;
-    mutable bool layoutDirty_ = true;
-    mutable int hscroll_ = 0;
-    mutable qreal narrowest_ = 0;
+    // How many characters of the narrowest glyph one screen and the field hold.
+    qsizetype reach_ = 1;
 
     QBasicTimer blink_;
     bool caretOn_ = true;
@@ -213,15 +168,6 @@ class TEditField : public QWidget {
     QBasicTimer tripleClick_;
     QPoint tripleClickAt_;
 
-    // A press on the selection, which becomes a drag once the mouse moves far enough and a
-    // click otherwise.
-    bool dragPending_ = false;
-    QPoint dragPressAt_;
-    // While the field's own drag runs: the characters dragged, and whether they were dropped
-    // on the field itself (which moved or copied them already).
-    qsizetype draggedFrom_ = -1;
-    qsizetype draggedTo_ = -1;
-    bool droppedOnItself_ = false;
     // Where a drop would put the text while a drag is over the field; -1 otherwise.
     qsizetype dropCaret_ = -1;
 };

@@ -61,7 +61,7 @@ class TEditFieldAccessible : public QAccessibleWidget,
             QAccessibleWidget::setText(which, text);
             return;
         }
-        Field()->EditRange(0, static_cast<int>(Field()->text().size()), text);
+        Field()->EditRange(0, static_cast<int>(Field()->TextLength()), text);
     }
 
     QAccessible::State state() const override {
@@ -96,12 +96,12 @@ class TEditFieldAccessible : public QAccessibleWidget,
     int cursorPosition() const override { return Field()->cursorPosition(); }
     void setCursorPosition(int position) override { Field()->setCursorPosition(position); }
     QString text(int start, int end) const override {
-        const QString& all = Field()->text();
+        const QStringView all = Field()->TextView();
         start = std::clamp(start, 0, static_cast<int>(all.size()));
         end = std::clamp(end, start, static_cast<int>(all.size()));
-        return all.mid(start, end - start);
+        return all.mid(start, end - start).toString();
     }
-    int characterCount() const override { return static_cast<int>(Field()->text().size()); }
+    int characterCount() const override { return static_cast<int>(Field()->TextLength()); }
     QRect characterRect(int offset) const override {
         const QRect local = Field()->CharacterRect(offset);
         if (local.isEmpty()) return QRect();
@@ -151,14 +151,14 @@ class TEditFieldAccessible : public QAccessibleWidget,
 
 QString TEditFieldAccessible::InPiece(Search search, int offset, QAccessible::TextBoundaryType type,
                                       int* start, int* end) const {
-    const QString all = Field()->text();
+    const QStringView all = Field()->TextView();
     const int size = static_cast<int>(all.size());
     // A line, a paragraph or no boundary at all is the whole of a one-line field.
     const bool local = type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
                        type == QAccessible::SentenceBoundary;
     const int from = local ? std::clamp(offset - kNeighbourhood, 0, size) : 0;
     const int to = local ? std::clamp(offset + kNeighbourhood, from, size) : size;
-    const TTextPiece piece(all.mid(from, to - from));
+    const TTextPiece piece(all.mid(from, to - from).toString());
     const QString found = (piece.*search)(offset - from, type, start, end);
     if (*start >= 0) *start += from;
     if (*end >= 0) *end += from;

@@ -73,28 +73,37 @@ void MakeKeypadButton(HWND button) {
 }
 
 void TLabeledEdit::Attach(HWND field, HWND label) {
-    field_ = field;
+    field_.Attach(field);
     label_ = label;
-    // The default limit, 30 000 characters, would refuse the rest of a long paste.
-    SendMessageW(field_, EM_SETLIMITTEXT, 0, 0);
 }
 
 std::string TLabeledEdit::ReadText() const {
-    const int length = GetWindowTextLengthW(field_);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int read = GetWindowTextW(field_, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(read > 0 ? read : 0));
-    return Narrow(text);
+    const std::u16string& text = field_.Text();
+    return Narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()), text.size()));
 }
 
+namespace {
+
+std::u16string Units(const std::string& utf8) {
+    const std::wstring wide = Widen(utf8);
+    return std::u16string(wide.begin(), wide.end());
+}
+
+}  // namespace
+
 void TLabeledEdit::ReplaceText(const std::string& text) {
-    const std::wstring shown = Widen(text);
     replacing_ = true;
-    SetWindowTextW(field_, shown.c_str());
+    field_.Replace(Units(text));
     replacing_ = false;
-    // The field tells assistive technology of a change only when the text differs; a result
-    // equal to the text before ("+" after "12") is spoken all the same.
-    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, field_, OBJID_CLIENT, CHILDID_SELF);
+    // A result equal to the text before ("+" after "12") is spoken all the same.
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Field(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void TLabeledEdit::AppendText(std::string_view tail) {
+    replacing_ = true;
+    field_.Append(Units(std::string(tail)));
+    replacing_ = false;
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Field(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace tsifromer

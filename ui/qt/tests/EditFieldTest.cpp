@@ -1,16 +1,14 @@
-// The display's field as the user edits it: keys, clipboard, drag and drop, undo and input methods,
-// on a short text and on a megabyte alike; and what it looks like beside the line edit it replaced.
+// The display's field as the user edits it: keys, clipboard, the mouse, drops, undo and input
+// methods, on a short text and on a megabyte alike.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QDrag>
 #include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -18,7 +16,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "ui/model/tests/LineEditRows.h"
 #include "ui/qt/EditField.h"
 #include "ui/qt/tests/OpenWindows.h"
 
@@ -119,60 +119,13 @@ class EditField : public ::testing::Test {
     TEditField* field_ = nullptr;
 };
 
+// The keys through Qt's events, the X11 bindings with them.
 TEST_F(EditField, KeysEditAsInALineEditOnShortAndLongTexts) {
-    struct Row {
-        const char* before;
-        const char* keys;
-        const char* after;
-    };
-    const Row rows[] = {
-        // The caret, and selecting with Shift.
-        {"12~34|", "Left Left", "12~|34"},
-        {"12~34|", "Home", "|12~34"},
-        {"|12~34", "End", "12~34|"},
-        {"12~34|", "Left Left Shift+Home", "|12~^34"},
-        {"12~3|4", "Shift+End Shift+Left Shift+Left", "12~|3^4"},
-        {"12~34|", "Shift+Left Shift+Left Right", "12~34|"},
-        {"^12~34|", "Left", "|12~34"},
-        {"12~34|", "Ctrl+A", "^12~34|"},
-        // By words: a run of digits is one word, separators another, blanks go with the word
-        // before them.
-        {"|12 ~ 7", "Ctrl+Right", "12 |~ 7"},
-        {"|12 ~ 7", "Ctrl+Right Ctrl+Right", "12 ~ |7"},
-        {"12 ~ 7|", "Ctrl+Left Ctrl+Left", "12 |~ 7"},
-        {"12 ~ 7|", "Ctrl+Shift+Left Ctrl+Shift+Left", "12 |~ 7^"},
-        {"1,~|", "Ctrl+Left Ctrl+Left", "1|,~"},
-        // Typing, Backspace and Delete, over a selection too.
-        {"12~34|", "'9'", "12~349|"},
-        {"12~34|", "Backspace Backspace '9'", "12~9|"},
-        {"12~34|", "Home Del Del", "|~34"},
-        {"12~34|", "Shift+Left Shift+Left '0'", "12~0|"},
-        {"12~34|", "Ctrl+A '5'", "5|"},
-        {"^12~34|", "Backspace", "|"},
-        {"12 ~|", "Ctrl+Backspace", "12 |"},
-        {"|12 ~", "Ctrl+Del", "|~"},
-        // A grapheme cluster moves and goes whole by Delete; Backspace takes one code point.
-        {"|e\u0301~", "Right", "e\u0301|~"},
-        {"|e\u0301~", "Del", "|~"},
-        {"e\u0301|~", "Backspace", "e|~"},
-        {"~\U0001F600|", "Left", "~|\U0001F600"},
-        {"~\U0001F600|", "Backspace", "~|"},
-        // Undo and redo: typing is undone as one step, a replaced selection comes back selected.
-        {"12~34|", "'5' '6' Ctrl+Z", "12~34|"},
-        {"12~34|", "'5' '6' Ctrl+Z Ctrl+Shift+Z", "12~3456|"},
-        {"12~34|", "'5' Left '6' Ctrl+Z", "12~34|5"},
-        {"12~34|", "Ctrl+A '5' Ctrl+Z", "^12~34|"},
-        {"12~34|", "Backspace Backspace Backspace Ctrl+Z", "12~34|"},
-        // The clipboard.
-        {"12~34|", "Shift+Left Shift+Left Ctrl+X Home Ctrl+V", "34|12~"},
-        {"12~34|", "Ctrl+A Ctrl+C End Ctrl+V", "12~3412~34|"},
-        {"12~34|", "Shift+Home Shift+Del", "|"},
-        {"12~34|", "Shift+Left Ctrl+Ins Home Shift+Ins", "4|12~34"},
-        {"12~34|", "Shift+Left Ctrl+X Ctrl+Z", "12~3|4^"},
-    };
+    std::vector<EditRow> rows(std::begin(kLineEditRows), std::end(kLineEditRows));
+    rows.insert(rows.end(), std::begin(kX11Rows), std::end(kX11Rows));
     for (const bool megabyte : {false, true}) {
         const QString run = DigitRun(megabyte);
-        for (const Row& row : rows) {
+        for (const EditRow& row : rows) {
             SCOPED_TRACE(std::string(megabyte ? "megabyte: " : "short: ") + row.before + "  " +
                          row.keys);
             SetUpField(*field_, Parse(row.before, run));
@@ -411,94 +364,31 @@ TEST_F(EditField, DropInsertsTextWhereItFallsAsOneUndoableEdit) {
     EXPECT_FALSE(enter.isAccepted());
 }
 
-// A field whose drags end where the test says, standing in for the window system's drag loop:
-// dropped onto the field itself at a point, or taken by another program with an action.
-class DragsEndingAt : public TEditField {
-  public:
-    using TEditField::TEditField;
-    QPoint dropAt;  // onto the field itself, unless null
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    Qt::DropAction elsewhere = Qt::IgnoreAction;
-    QString dragged;
-
-  protected:
-    Qt::DropAction ExecDrag(QDrag* drag) override {
-        dragged = drag->mimeData()->text();
-        if (dropAt.isNull()) return elsewhere;
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(dropAt, actions, drag->mimeData(), Qt::LeftButton, modifiers);
-        QApplication::sendEvent(this, &enter);
-        QDropEvent drop(dropAt, actions, drag->mimeData(), Qt::LeftButton, modifiers);
-        // The field's drag moves unless Ctrl is held.
-        drop.setDropAction(modifiers & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
-        QApplication::sendEvent(this, &drop);
-        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
-    }
-};
-
-// A press on the selection and a move start a drag of the selected text: dropped in the field
-// it moves there (copied with Ctrl) as one undoable edit; moved to another program it leaves.
-// A press on the selection without moving is a click.
-TEST_F(EditField, DraggingTheSelectionMovesItOrCopiesIt) {
-    auto* field = new DragsEndingAt(window_.get());
-    field->setGeometry(field_->geometry());
-    field->show();
-    field->setFocus(Qt::MouseFocusReason);
-    struct Row {
-        const char* before;
-        const char* at;  // where it is dropped in the field; nullptr: elsewhere
-        Qt::KeyboardModifiers modifiers;
-        Qt::DropAction elsewhere;
-        const char* after;
-    };
-    const Row rows[] = {
-        {"~ 12 ^34| 56", "~ |12 34 56", Qt::NoModifier, {}, "~ ^34|12  56"},
-        {"~ ^12| 34 56", "~ 12 34 |56", Qt::NoModifier, {}, "~  34 ^12|56"},
-        {"~ |12^ 34 56", "~ 12 34 |56", Qt::NoModifier, {}, "~  34 ^12|56"},
-        {"~ ^12| 34 56", "~ 12 34 |56", Qt::ControlModifier, {}, "~ 12 34 ^12|56"},
-        {"~ ^12| 34 56", "~ 1|2 34 56", Qt::NoModifier, {}, "~ ^12| 34 56"},
-        {"~ ^12| 34 56", nullptr, Qt::NoModifier, Qt::MoveAction, "~ | 34 56"},
-        {"~ ^12| 34 56", nullptr, Qt::NoModifier, Qt::CopyAction, "~ ^12| 34 56"},
-    };
+// A press inside the selection and a drag start a new selection from where it was pressed, as
+// in a line edit: the selected digits never move. A press there without moving is a click.
+TEST_F(EditField, DraggingInsideTheSelectionSelectsAnew) {
     for (const bool megabyte : {false, true}) {
         const QString run = DigitRun(megabyte);
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(megabyte ? "megabyte: " : "short: ") + row.before + "  " +
-                         (row.at != nullptr ? row.at : "elsewhere"));
-            const Marked before = Parse(row.before, run);
-            SetUpField(*field, before);
-            field->dropAt =
-                row.at != nullptr ? DropPoint(*field, Parse(row.at, run).cursor) : QPoint();
-            field->modifiers = row.modifiers;
-            field->elsewhere = row.elsewhere;
-            field->dragged.clear();
-            QSignalSpy edits(field, &TEditField::textEdited);
-            const QString selected = field->selectedText();
+        SCOPED_TRACE(megabyte ? "megabyte" : "short");
+        SetUpField(*field_, Parse("~ ^12 34| 56", run));
+        const QString before = field_->text();
+        QSignalSpy edits(field_, &TEditField::textEdited);
+        const qsizetype inside = field_->selectionStart() + 1;
+        const QPoint press = DropPoint(*field_, inside);
+        const QPoint away = DropPoint(*field_, inside + 5) + QPoint(0, 3);
+        QTest::mousePress(field_, Qt::LeftButton, Qt::NoModifier, press);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(away), field_->mapToGlobal(QPointF(away)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field_, &drag);
+        QTest::mouseRelease(field_, Qt::LeftButton, Qt::NoModifier, away);
+        EXPECT_EQ(field_->text(), before);
+        EXPECT_EQ(edits.count(), 0);
+        EXPECT_EQ(Describe(*field_, run), "~ 1^2 34 |56");
 
-            const QPoint press = field->CharacterRect(field->selectionStart()).center();
-            const QPoint away = press + QPoint(0, QApplication::startDragDistance() + 2);
-            QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, press);
-            QMouseEvent drag(QEvent::MouseMove, QPointF(away), field->mapToGlobal(QPointF(away)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(field, &drag);
-            QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, away);
-            EXPECT_EQ(field->dragged, selected) << "the drag carries the selected text";
-            EXPECT_EQ(Describe(*field, run), row.after);
-            const bool changed = field->text() != before.text;
-            EXPECT_EQ(edits.count(), changed ? 1 : 0);
-            if (changed) {
-                Press(field, QStringLiteral("Ctrl+Z"));
-                EXPECT_EQ(Describe(*field, run), row.before);
-            }
-        }
-
-        // No move: a click, the caret where it was pressed and the selection gone.
-        SetUpField(*field, Parse("~ ^12| 34 56", run));
-        field->dragged.clear();
-        const qsizetype inside = field->selectionStart() + 1;
-        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, DropPoint(*field, inside));
-        EXPECT_TRUE(field->dragged.isEmpty());
-        EXPECT_EQ(Describe(*field, run), "~ 1|2 34 56");
+        SetUpField(*field_, Parse("~ ^12| 34 56", run));
+        QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier,
+                          DropPoint(*field_, field_->selectionStart() + 1));
+        EXPECT_EQ(Describe(*field_, run), "~ 1|2 34 56");
     }
 }
 
