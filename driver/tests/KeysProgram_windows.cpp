@@ -1,7 +1,8 @@
 // The launcher on Windows: CreateProcessW with standard input from a pipe that a thread of ours
 // feeds, standard output and error to files, or a stream closed. Only the kinds of launch whose
 // subject exists on Windows are offered; the others (a directory as input, /dev/full, a memory
-// limit, SIGPIPE) are Linux's and their tests are built for Linux only.
+// limit, SIGPIPE, measuring the address space) are Linux's and their tests are built for Linux
+// only.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -90,7 +91,8 @@ void Feed(HANDLE pipe, const std::vector<InputPiece>& input) {
 
 ProgramRun RunKeysProgram(const Launch& launch) {
     if (launch.stdinKind == StdinKind::Directory || launch.stdoutKind == StdoutKind::Full ||
-        launch.stdoutKind == StdoutKind::ReaderGone || launch.memoryLimit != 0) {
+        launch.stdoutKind == StdoutKind::ReaderGone || launch.memoryLimit != 0 ||
+        !launch.measurements.empty()) {
         ADD_FAILURE() << "this kind of launch exists on Linux only";
         return {};
     }
