@@ -10,8 +10,6 @@ namespace tsifromer {
 
 namespace {
 
-using Wide = unsigned __int128;
-
 // A positive value significand × 2^(exponent − 63), the integer bit of the significand set,
 // the exponent unbounded: the 80-bit format's values and the exact results between roundings.
 struct Extended {
@@ -19,20 +17,52 @@ struct Extended {
     int exponent;
 };
 
-// The nearest Extended, ties to even, to value × 2^bit0 (+ a little more when sticky: a nonzero
-// remainder below bit 0). value has at least 66 bits when sticky is set, so that its round bit
+// An unsigned integer of 128 bits, of two halves: the exact products and quotients before they
+// are rounded (the 32-bit build has no 128-bit type of its own).
+struct Wide {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    bool Bit(int index) const {
+        return ((index >= 64 ? high >> (index - 64) : low >> index) & 1) != 0;
+    }
+    bool AnyBitBelow(int index) const {
+        if (index >= 64) return low != 0 || (high & ((std::uint64_t{1} << (index - 64)) - 1)) != 0;
+        return (low & ((std::uint64_t{1} << index) - 1)) != 0;
+    }
+    int TopBit() const {  // of a nonzero value
+        return high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(low);
+    }
+    // The 64 bits from index up (index + 63 <= TopBit()).
+    std::uint64_t BitsFrom(int index) const {
+        if (index == 0) return low;
+        if (index >= 64) return high >> (index - 64);
+        return low >> index | high << (64 - index);
+    }
+};
+
+Wide Product(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
+    const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
+    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & 0xFFFFFFFF)};
+}
+
+// The nearest Extended, ties to even, to value × 2^bit0, plus a little more when sticky (a
+// nonzero remainder below bit 0). A sticky value has 66 bits or more, so that its round bit
 // lies above the remainder.
 Extended Rounded(Wide value, int bit0, bool sticky = false) {
-    const int top = 127 - (static_cast<std::uint64_t>(value >> 64) != 0
-                               ? std::countl_zero(static_cast<std::uint64_t>(value >> 64))
-                               : 64 + std::countl_zero(static_cast<std::uint64_t>(value)));
-    if (top <= 63) return {static_cast<std::uint64_t>(value << (63 - top)), bit0 + top};
+    const int top = value.TopBit();
+    if (top <= 63) return {value.low << (63 - top), bit0 + top};
     const int shift = top - 63;
-    auto significand = static_cast<std::uint64_t>(value >> shift);
-    const Wide rest = value & ((Wide{1} << shift) - 1);
-    const Wide half = Wide{1} << (shift - 1);
+    std::uint64_t significand = value.BitsFrom(shift);
     int exponent = bit0 + top;
-    if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) {
+    const bool roundBit = value.Bit(shift - 1);
+    const bool below = sticky || value.AnyBitBelow(shift - 1);
+    if (roundBit && (below || (significand & 1) != 0)) {
         if (++significand == 0) {
             significand = std::uint64_t{1} << 63;
             ++exponent;
@@ -42,33 +72,40 @@ Extended Rounded(Wide value, int bit0, bool sticky = false) {
 }
 
 Extended Multiply(Extended a, Extended b) {
-    return Rounded(Wide{a.significand} * b.significand, a.exponent + b.exponent - 126);
+    return Rounded(Product(a.significand, b.significand), a.exponent + b.exponent - 126);
 }
 
-// By long division to 66 quotient bits or more, so that the round bit and a sticky remainder
-// below it are known.
+// By long division, one bit at a time, of a's significand followed by 66 zero bits: enough
+// quotient bits for the round bit, and the remainder for what lies below it.
 Extended Divide(Extended a, Extended b) {
-    const Wide dividend = Wide{a.significand} << 64;
-    const Wide first = dividend / b.significand;
-    const Wide remainder = (dividend % b.significand) << 2;
-    const Wide quotient = first << 2 | remainder / b.significand;
-    return Rounded(quotient, a.exponent - b.exponent - 66, remainder % b.significand != 0);
+    constexpr int kExtraBits = 66;
+    Wide quotient;
+    std::uint64_t remainder = 0;
+    for (int i = 63 + kExtraBits; i >= 0; --i) {
+        const bool carry = (remainder >> 63) != 0;
+        const std::uint64_t bit = i >= kExtraBits ? (a.significand >> (i - kExtraBits)) & 1 : 0;
+        remainder = remainder << 1 | bit;
+        const bool fits = carry || remainder >= b.significand;
+        if (fits) remainder -= b.significand;  // modulo 2^64: the true difference is below b
+        quotient.high = quotient.high << 1 | quotient.low >> 63;
+        quotient.low = quotient.low << 1 | (fits ? 1 : 0);
+    }
+    return Rounded(quotient, a.exponent - b.exponent - kExtraBits, remainder != 0);
 }
 
 // The integer nearest to a value below 2^63, ties to even.
 std::uint64_t NearestInteger(Extended x) {
     const int shift = 63 - x.exponent;
-    if (shift > 64) return 0;  // below one half
     if (shift <= 0) return x.significand << -shift;
-    const Wide scaled = Wide{x.significand} << 1;  // one bit more, for the half
-    const auto integer = static_cast<std::uint64_t>(scaled >> (shift + 1));
-    const Wide rest = scaled & ((Wide{1} << (shift + 1)) - 1);
-    const Wide half = Wide{1} << shift;
-    return integer + (rest > half || (rest == half && (integer & 1) != 0));
+    if (shift > 64) return 0;  // below one half
+    const std::uint64_t integer = shift == 64 ? 0 : x.significand >> shift;
+    const bool roundBit = (x.significand >> (shift - 1) & 1) != 0;
+    const bool below = (x.significand & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
+    return integer + (roundBit && (below || (integer & 1) != 0));
 }
 
 Extended FromInteger(std::uint64_t n) {
-    return Rounded(n, 0);
+    return Rounded(Wide{0, n}, 0);
 }
 
 // The power-of-ten tables: each power of ten rounded to a 64-bit significand from its exact
