@@ -51,6 +51,9 @@ struct Launch {
     std::vector<InputPiece> input;
     StdinKind stdinKind = StdinKind::Pipe;
     StdoutKind stdoutKind = StdoutKind::File;
+    bool stderrClosed = false;  // otherwise read back as ProgramRun::err
+    // Windows: a closed stream is given a handle value that names nothing, rather than none.
+    bool invalidHandles = false;
     std::vector<std::string> environment = {"LC_ALL=C"};
     std::size_t memoryLimit = 0;  // the program's address space (RLIMIT_AS) in bytes; 0: none
     bool shortLines = false;      // runs the test build with the lines of kShortLineBytes

@@ -108,6 +108,10 @@ void Place(int fd, int target) {
 }  // namespace
 
 ProgramRun RunKeysProgram(const Launch& launch) {
+    if (launch.invalidHandles) {
+        ADD_FAILURE() << "handle values are Windows's";
+        return {};
+    }
     static int runs = 0;
     const std::string base = ::testing::TempDir() + "tsifromer-keys-" + std::to_string(getpid()) +
                              "-" + std::to_string(++runs);
@@ -149,7 +153,9 @@ ProgramRun RunKeysProgram(const Launch& launch) {
         close(ends[0]);  // before the program starts, so that its first write finds no reader
         outFd = ends[1];
     }
-    const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kCloseOnExec, 0600);
+    const int errFd = launch.stderrClosed ? -1
+                                          : open(errPath.c_str(),
+                                                 O_WRONLY | O_CREAT | O_TRUNC | kCloseOnExec, 0600);
     const bool ignorePipe = launch.stdoutKind == StdoutKind::ReaderGone;
     const rlimit memory{launch.memoryLimit, launch.memoryLimit};
 
@@ -187,7 +193,7 @@ ProgramRun RunKeysProgram(const Launch& launch) {
     }
     if (feeder.joinable()) feeder.join();
     if (launch.stdoutKind == StdoutKind::File) run.out = ReadBack(outPath);
-    run.err = ReadBack(errPath);
+    if (!launch.stderrClosed) run.err = ReadBack(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return run;

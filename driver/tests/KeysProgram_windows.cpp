@@ -110,9 +110,11 @@ ProgramRun RunKeysProgram(const Launch& launch) {
         if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return {};
         SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);  // only the child's end goes
     }
-    HANDLE out =
-        launch.stdoutKind == StdoutKind::File ? CreateOutputFile(outPath) : INVALID_HANDLE_VALUE;
-    HANDLE err = CreateOutputFile(errPath);
+    // A value no handle of the child has: handles are multiples of four, counted from low up.
+    const HANDLE closed =
+        launch.invalidHandles ? reinterpret_cast<HANDLE>(0x7FFF0) : INVALID_HANDLE_VALUE;
+    HANDLE out = launch.stdoutKind == StdoutKind::File ? CreateOutputFile(outPath) : closed;
+    HANDLE err = launch.stderrClosed ? closed : CreateOutputFile(errPath);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -129,7 +131,7 @@ ProgramRun RunKeysProgram(const Launch& launch) {
     const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         0, nullptr, nullptr, &startup, &process);
     for (HANDLE h : {inRead, out, err})
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        if (h != INVALID_HANDLE_VALUE && h != closed) CloseHandle(h);
 
     ProgramRun run;
     if (!started) {

@@ -105,6 +105,17 @@ Launch ShortLines(std::vector<InputPiece> input, std::size_t memoryLimit = 0) {
     return launch;
 }
 
+Launch StdoutAndStderrClosed() {
+    Launch launch = Stdout(StdoutKind::Closed, "1\n");
+    launch.stderrClosed = true;
+    return launch;
+}
+
+[[maybe_unused]] Launch InvalidHandles(Launch launch) {
+    launch.invalidHandles = true;
+    return launch;
+}
+
 // Standard input a directory, and closing standard output failing with EIO, in the test build
 // of the program.
 [[maybe_unused]] Launch StdinFailingAndCloseFailing() {
@@ -158,6 +169,16 @@ const std::vector<TroubleRow>& Rows() {
          {},
          CannotWrite("Bad file descriptor")},
         {"StdoutClosedWithNothingToWrite", Stdout(StdoutKind::Closed, ""), 0, {}, ""},
+        // Nowhere to tell it, but the status still does.
+        {"StdoutAndStderrClosed", StdoutAndStderrClosed(), 2, {}, ""},
+#ifdef _WIN32
+        {"StdoutHandleNamesNothing",
+         InvalidHandles(Stdout(StdoutKind::Closed, "1\n")),
+         2,
+         {},
+         CannotWrite("Bad file descriptor")},
+        {"StdoutAndStderrHandlesNameNothing", InvalidHandles(StdoutAndStderrClosed()), 2, {}, ""},
+#endif
 #ifndef _WIN32
         {"StdoutReaderGoneWithSigpipeIgnored",
          Stdout(StdoutKind::ReaderGone, "1\n"),
