@@ -187,44 +187,40 @@ def text(n, e, negative):
 
 
 def tie_rows(count):
+    """Draws 19-digit integers ending in 4995 in decades where the estimate e is one too low,
+    takes the double or the extended value nearest each, and keeps those whose first integer is
+    the one drawn."""
     rng = random.Random(19)
-    found_double, found_extended = 0, 0
-    while found_double < count or found_extended < count:
-        # A decade whose lowest values share a binade with values below it, so that e is one
-        # too low there and N has 19 digits.
+    found = {"double": 0, "extended": 0}
+    while min(found.values()) < count:
         m = rng.randrange(-300, 300)
-        b = 0
+        b = 0  # the binade of 10^m: 2^b <= 10^m < 2^(b + 1)
         while Fraction(2) ** b > Fraction(10) ** m:
             b -= 1
         while Fraction(2) ** (b + 1) <= Fraction(10) ** m:
             b += 1
         if (b * 19728) // 65536 + 1 != m:
-            continue
-        top = Fraction(2) ** (b + 1) * 10 ** (18 - m)  # N stays below this
+            continue  # e is right here, and N has 18 digits
+        top = Fraction(2) ** (b + 1) * 10 ** (18 - m)  # N of the binade stays below this
         if top <= 10**18 + 10**4:
             continue
-        wanted = 10**14 * rng.randrange(10**4, int(top // 10**14)) + rng.randrange(10**10) * 10**4 + 4995
+        wanted = 10**4 * rng.randrange(10**14, int(top) // 10**4) + 4995
+        kind = "double" if found["double"] < count else "extended"
         wanted_value = Fraction(wanted) * Fraction(10) ** (m - 18)
-        kind = "double" if found_double < count else "extended"
-        if kind == "double":
-            x = Fraction(float(wanted_value))
-        else:
-            x = rounded(wanted_value)
-        if not (Fraction(2) ** b <= x < Fraction(2) ** (b + 1)):
+        x = Fraction(float(wanted_value)) if kind == "double" else rounded(wanted_value)
+        if not Fraction(2) ** b <= x < Fraction(2) ** (b + 1):
             continue
-        n19 = round(scale(x, 18 - m))
-        if n19 < 10**18 or n19 % 10**4 != 4995:
+        if round(scale(x, 18 - m)) != wanted:
             continue
         n, e = eighteen_digits(x, b)
         negative = rng.random() < 0.5
         if kind == "double":
-            raw = struct.unpack("<Q", struct.pack("<d", -float(x) if negative else float(x)))[0]
-            label = "double 0x%016X" % raw
-            found_double += 1
+            bits = struct.unpack("<Q", struct.pack("<d", -float(x) if negative else float(x)))[0]
+            label = "double 0x%016X" % bits
         else:
             label = "extended {0x%04X, 0x%016X}" % pattern(x, negative)
-            found_extended += 1
-        print(f"tie: {label}: N19 {n19} N {n} e {e}: {text(n, e, negative)}")
+        found[kind] += 1
+        print(f"tie: {label}: first N {wanted}, N {n}, e {e}: {text(n, e, negative)}")
 
 
 if __name__ == "__main__":
