@@ -297,7 +297,8 @@ TEST_P(KeysProgramTrouble, NoAnswerIsLostSilently) {
     EXPECT_EQ(run.exitCode, row.exitCode);
     EXPECT_EQ(run.err, row.err);
     if (run.addressSpaces.size() == 2) {
-        EXPECT_NE(run.addressSpaces[0], 0u) << "the answers before the first measurement";
+        EXPECT_NE(run.addressSpaces[0], 0u) << "no answers before the first measurement";
+        EXPECT_NE(run.addressSpaces[1], 0u) << "no answers before the second measurement";
         EXPECT_LT(run.addressSpaces[1], run.addressSpaces[0] + kBig / 2)
             << "the address space grew from " << run.addressSpaces[0] << " to "
             << run.addressSpaces[1] << " bytes over the failed line";
