@@ -1,5 +1,6 @@
-// The stages of the display format that FormatDisplayNumber runs, open to the staged reference
-// the tests check it against (tests/support/StagedFormat.h), which shares them.
+// The stages of the display format that FormatDisplayNumber runs, open to the tests, which hold
+// the 18-digit integer against the staged reference's (tests/support/StagedFormat.h), written
+// apart from these.
 //
 // Stage 0 sorts out the special patterns; stage 1 finds the 18-digit integer N and the decimal
 // exponent e, so that a finite value is about N × 10^(e − 18); stage 2 rounds N to 15

@@ -5,7 +5,9 @@
 # The outputs are committed, so building never needs Python. After changing this script run
 #     /usr/bin/python3 resources/make-resources.py
 # (Debian's Python with python3-pil) and commit what changed; two runs give the same bytes.
+# With --output-dir DIR the files go to DIR instead, as the build's test of them does.
 
+import argparse
 import io
 import pathlib
 import re
@@ -15,6 +17,7 @@ import zlib
 from PIL import Image, ImageDraw, ImageFilter
 
 HERE = pathlib.Path(__file__).resolve().parent
+OUTPUT = HERE
 
 APP_ID = "ru.tsifromer.Tsifromer"
 TITLE = "Цифромер"
@@ -494,7 +497,7 @@ def metainfo_text():
 
 
 def write(relative, data):
-    path = HERE / relative
+    path = OUTPUT / relative
     path.parent.mkdir(parents=True, exist_ok=True)
     if isinstance(data, str):
         data = data.encode("utf-8")
@@ -503,6 +506,11 @@ def write(relative, data):
 
 
 def main():
+    global OUTPUT
+    parser = argparse.ArgumentParser(description="Writes the generated resource files.")
+    parser.add_argument("--output-dir", type=pathlib.Path, default=HERE,
+                        help="where to write them (default: this script's folder)")
+    OUTPUT = parser.parse_args().output_dir
     icon = rasterize_icon(ICON_UNITS)
     write("tsifromer.ico", ico_bytes(icon))
     write("icons/32x32/tsifromer.png", png_bytes(icon))

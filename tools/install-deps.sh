@@ -18,6 +18,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(orca speech-dispatcher python3-speechd)
   # The package test: lintian, and a clean Debian 12 system to install it in.
   packages+=(lintian debootstrap)
+  # resources/make-resources.py, which the tests run to check the committed resources.
+  packages+=(python3-pil)
   # The key-to-repaint benchmark on Xvfb: its paste comes from another X client.
   packages+=(xclip)
   # The 32-bit Windows cross build and Wine to run its tests (wine32 is an i386 package).

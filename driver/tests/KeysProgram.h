@@ -17,6 +17,7 @@ struct ProgramRun {
     int signal = 0;     // the signal that ended it, if one did
     std::string out;
     std::string err;
+    std::vector<std::size_t> addressSpaces;  // bytes, one per Launch::measurements; 0: not read
 };
 
 // Bytes sent times over, so that a test can send hundreds of megabytes without holding them.
@@ -38,13 +39,25 @@ enum class StdoutKind {
     ReaderGone,  // a pipe nobody reads, SIGPIPE ignored
 };
 
+// The program's address space, read while it waits for more input: before the piece of index
+// beforePiece is sent, once standard output holds afterOutputBytes bytes, all that it answers
+// to the pieces before. Linux only.
+struct Measurement {
+    std::size_t beforePiece;
+    std::size_t afterOutputBytes;
+};
+
 struct Launch {
     std::vector<InputPiece> input;
     StdinKind stdinKind = StdinKind::Pipe;
     StdoutKind stdoutKind = StdoutKind::File;
+    bool stderrClosed = false;  // otherwise read back as ProgramRun::err
+    // Windows: a closed stream is given a handle value that names nothing, rather than none.
+    bool invalidHandles = false;
     std::vector<std::string> environment = {"LC_ALL=C"};
     std::size_t memoryLimit = 0;  // the program's address space (RLIMIT_AS) in bytes; 0: none
     bool shortLines = false;      // runs the test build with the lines of kShortLineBytes
+    std::vector<Measurement> measurements;
 };
 
 // Starts the program with exactly the launch's environment (NAME=VALUE entries), to which the

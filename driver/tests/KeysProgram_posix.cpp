@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <csignal>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "driver/tests/KeysProgram.h"
@@ -33,14 +36,47 @@ std::string ReadBack(const std::string& path) {
     return bytes;
 }
 
-// Writes the pieces into the pipe and closes it; stops early once the program has stopped
-// reading.
-void Feed(int fd, const std::vector<InputPiece>& input) {
+// The size of the program's address space, from /proc; 0 when it cannot be read.
+std::size_t AddressSpace(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Waits, polling, until the file holds the bytes, and then reads the program's address space;
+// 0 when the bytes do not come within a minute.
+std::size_t AddressSpaceOnceWritten(pid_t pid, const std::string& path, std::size_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    struct stat written {};
+    while (stat(path.c_str(), &written) != 0 || static_cast<std::size_t>(written.st_size) < bytes) {
+        if (std::chrono::steady_clock::now() > deadline) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return AddressSpace(pid);
+}
+
+struct Feeding {
+    const Launch& launch;
+    pid_t pid;
+    std::string outPath;
+    std::vector<std::size_t>& addressSpaces;
+};
+
+// Writes the pieces into the pipe and closes it, taking the measurements on the way; stops
+// early once the program has stopped reading.
+void Feed(int fd, const Feeding& feeding) {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a reader gone is EPIPE, in this thread
-    for (const InputPiece& piece : input) {
+    const std::vector<InputPiece>& input = feeding.launch.input;
+    for (std::size_t index = 0; index < input.size(); ++index) {
+        for (const Measurement& measurement : feeding.launch.measurements)
+            if (measurement.beforePiece == index)
+                feeding.addressSpaces.push_back(AddressSpaceOnceWritten(
+                    feeding.pid, feeding.outPath, measurement.afterOutputBytes));
+        const InputPiece& piece = input[index];
         for (std::size_t i = 0; i < piece.times; ++i) {
             const char* data = piece.bytes.data();
             std::size_t left = piece.bytes.size();
@@ -72,6 +108,10 @@ void Place(int fd, int target) {
 }  // namespace
 
 ProgramRun RunKeysProgram(const Launch& launch) {
+    if (launch.invalidHandles) {
+        ADD_FAILURE() << "handle values are Windows's";
+        return {};
+    }
     static int runs = 0;
     const std::string base = ::testing::TempDir() + "tsifromer-keys-" + std::to_string(getpid()) +
                              "-" + std::to_string(++runs);
@@ -113,7 +153,9 @@ ProgramRun RunKeysProgram(const Launch& launch) {
         close(ends[0]);  // before the program starts, so that its first write finds no reader
         outFd = ends[1];
     }
-    const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kCloseOnExec, 0600);
+    const int errFd = launch.stderrClosed ? -1
+                                          : open(errPath.c_str(),
+                                                 O_WRONLY | O_CREAT | O_TRUNC | kCloseOnExec, 0600);
     const bool ignorePipe = launch.stdoutKind == StdoutKind::ReaderGone;
     const rlimit memory{launch.memoryLimit, launch.memoryLimit};
 
@@ -132,15 +174,16 @@ ProgramRun RunKeysProgram(const Launch& launch) {
     }
     for (const int fd : {inFd, outFd, errFd})
         if (fd >= 0) close(fd);
+    ProgramRun run;
+    const Feeding feeding{launch, pid, outPath, run.addressSpaces};
     std::thread feeder;
     if (feedFd >= 0) {
         if (pid > 0)
-            feeder = std::thread(Feed, feedFd, std::cref(launch.input));
+            feeder = std::thread(Feed, feedFd, std::cref(feeding));
         else
             close(feedFd);
     }
 
-    ProgramRun run;
     if (pid > 0) {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -150,7 +193,7 @@ ProgramRun RunKeysProgram(const Launch& launch) {
     }
     if (feeder.joinable()) feeder.join();
     if (launch.stdoutKind == StdoutKind::File) run.out = ReadBack(outPath);
-    run.err = ReadBack(errPath);
+    if (!launch.stderrClosed) run.err = ReadBack(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return run;

@@ -1,7 +1,8 @@
 // The launcher on Windows: CreateProcessW with standard input from a pipe that a thread of ours
 // feeds, standard output and error to files, or a stream closed. Only the kinds of launch whose
 // subject exists on Windows are offered; the others (a directory as input, /dev/full, a memory
-// limit, SIGPIPE) are Linux's and their tests are built for Linux only.
+// limit, SIGPIPE, measuring the address space) are Linux's and their tests are built for Linux
+// only.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -90,7 +91,8 @@ void Feed(HANDLE pipe, const std::vector<InputPiece>& input) {
 
 ProgramRun RunKeysProgram(const Launch& launch) {
     if (launch.stdinKind == StdinKind::Directory || launch.stdoutKind == StdoutKind::Full ||
-        launch.stdoutKind == StdoutKind::ReaderGone || launch.memoryLimit != 0) {
+        launch.stdoutKind == StdoutKind::ReaderGone || launch.memoryLimit != 0 ||
+        !launch.measurements.empty()) {
         ADD_FAILURE() << "this kind of launch exists on Linux only";
         return {};
     }
@@ -108,9 +110,11 @@ ProgramRun RunKeysProgram(const Launch& launch) {
         if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return {};
         SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);  // only the child's end goes
     }
-    HANDLE out =
-        launch.stdoutKind == StdoutKind::File ? CreateOutputFile(outPath) : INVALID_HANDLE_VALUE;
-    HANDLE err = CreateOutputFile(errPath);
+    // A value no handle of the child has: handles are multiples of four, counted from low up.
+    const HANDLE closed =
+        launch.invalidHandles ? reinterpret_cast<HANDLE>(0x7FFF0) : INVALID_HANDLE_VALUE;
+    HANDLE out = launch.stdoutKind == StdoutKind::File ? CreateOutputFile(outPath) : closed;
+    HANDLE err = launch.stderrClosed ? closed : CreateOutputFile(errPath);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -127,7 +131,7 @@ ProgramRun RunKeysProgram(const Launch& launch) {
     const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         0, nullptr, nullptr, &startup, &process);
     for (HANDLE h : {inRead, out, err})
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        if (h != INVALID_HANDLE_VALUE && h != closed) CloseHandle(h);
 
     ProgramRun run;
     if (!started) {

@@ -1,6 +1,6 @@
-// Memory running out at each allocation of each kind of command, in turn: the command's answer
-// is the out-of-memory fault line alone, never a part of its other lines, and the driver goes
-// on. The global operator new of this program fails on demand.
+// Memory running out at each allocation of each kind of command, in turn, both for good and only
+// once: the command's answer is the out-of-memory fault line alone, never a part of its other
+// lines, and the driver goes on. The global operator new of this program fails on demand.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,8 +14,11 @@
 
 namespace {
 
-// The allocations still to succeed before every later one fails; negative: none fails.
+// The allocations still to succeed before one fails; negative: none fails. With g_failOnce the
+// ones after it succeed again, as when other memory has just been freed; without it every later
+// one fails too, as when memory stays short.
 long g_allocationsLeft = -1;
+bool g_failOnce = false;
 bool g_failed = false;
 
 }  // namespace
@@ -23,6 +26,7 @@ bool g_failed = false;
 void* operator new(std::size_t size) {
     if (g_allocationsLeft == 0) {
         g_failed = true;
+        if (g_failOnce) g_allocationsLeft = -1;
         throw std::bad_alloc();
     }
     if (g_allocationsLeft > 0) --g_allocationsLeft;
@@ -66,39 +70,42 @@ TEST(KeyDriverOutOfMemory, EachFailingAllocationGivesTheFaultAloneAndTheDriverGo
         "parse 1,5 and more text than fits",
         "no such command at all",
     };
-    for (const char* command : commands) {
-        SCOPED_TRACE(command);
-        std::string expected;
-        {
-            KeyDriver driver;
-            driver.RunCommand(display, expected);
-            expected.clear();
-            ASSERT_TRUE(driver.RunCommand(command, expected));
-        }
-        long failures = 0;
-        for (long allowed = 0;; ++allowed) {
-            KeyDriver driver;
-            std::string setUp;
-            driver.RunCommand(display, setUp);
-            std::string out = "earlier answers\n";  // no room to spare for the answer
-            g_failed = false;
-            g_allocationsLeft = allowed;
-            const bool ran = driver.RunCommand(command, out);
-            g_allocationsLeft = -1;
-            if (!g_failed) {
-                EXPECT_TRUE(ran);
-                EXPECT_EQ(out, "earlier answers\n" + expected);
-                break;
+    for (const bool once : {false, true})
+        for (const char* command : commands) {
+            SCOPED_TRACE(command);
+            SCOPED_TRACE(once ? "memory runs out once" : "memory stays out");
+            std::string expected;
+            {
+                KeyDriver driver;
+                driver.RunCommand(display, expected);
+                expected.clear();
+                ASSERT_TRUE(driver.RunCommand(command, expected));
             }
-            ++failures;
-            EXPECT_FALSE(ran) << "after " << allowed << " allocations";
-            EXPECT_EQ(out, "earlier answers\n") << "after " << allowed << " allocations";
-            out.clear();
-            EXPECT_TRUE(driver.RunCommand("format 3FFF8000000000000000", out));
-            EXPECT_EQ(out, "text=1\n");
+            long failures = 0;
+            for (long allowed = 0;; ++allowed) {
+                KeyDriver driver;
+                std::string setUp;
+                driver.RunCommand(display, setUp);
+                std::string out = "earlier answers\n";  // no room to spare for the answer
+                g_failed = false;
+                g_failOnce = once;
+                g_allocationsLeft = allowed;
+                const bool ran = driver.RunCommand(command, out);
+                g_allocationsLeft = -1;
+                if (!g_failed) {
+                    EXPECT_TRUE(ran);
+                    EXPECT_EQ(out, "earlier answers\n" + expected);
+                    break;
+                }
+                ++failures;
+                EXPECT_FALSE(ran) << "after " << allowed << " allocations";
+                EXPECT_EQ(out, "earlier answers\n") << "after " << allowed << " allocations";
+                out.clear();
+                EXPECT_TRUE(driver.RunCommand("format 3FFF8000000000000000", out));
+                EXPECT_EQ(out, "text=1\n");
+            }
+            EXPECT_GT(failures, 0) << "the command allocates nothing, so nothing was tried";
         }
-        EXPECT_GT(failures, 0) << "the command allocates nothing, so nothing was tried";
-    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // it reads is answered, by a fault or error line where it cannot be run.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -104,6 +105,41 @@ Launch ShortLines(std::vector<InputPiece> input, std::size_t memoryLimit = 0) {
     return launch;
 }
 
+Launch StdoutAndStderrClosed() {
+    Launch launch = Stdout(StdoutKind::Closed, "1\n");
+    launch.stderrClosed = true;
+    return launch;
+}
+
+[[maybe_unused]] Launch InvalidHandles(Launch launch) {
+    launch.invalidHandles = true;
+    return launch;
+}
+
+// Standard input a directory, and closing standard output failing with EIO, in the test build
+// of the program.
+[[maybe_unused]] Launch StdinFailingAndCloseFailing() {
+    Launch launch = Stdin(StdinKind::Directory);
+    launch.shortLines = true;
+    launch.environment.push_back("TSIFROMER_KEYS_TEST_CLOSE_ERROR=" + std::to_string(EIO));
+    return launch;
+}
+
+const std::string kUnknown = "error: unknown command: ";
+
+// "1", a big text that is no command, a line of three that runs out of memory, "2"; the address
+// space measured after the answer to "1" and after the fault line. Before that line, the big
+// text's line buffer (1 to 2 big texts, by how its first bytes arrived) and answer (1) fit; the
+// line grows its buffer to twice that beside them, which is more.
+[[maybe_unused]] Launch MeasuredAroundAFailedLine() {
+    const std::size_t first = StateLine(1, 0, 0, 0, "1").size();
+    const std::size_t unknown = kUnknown.size() + kBigText.bytes.size() * kBigText.times + 1;
+    Launch launch = Limited(
+        {{"1\n"}, kBigText, {"\n"}, {kBigText.bytes, 3 * kBigText.times}, {"\n"}, {"2\n"}}, 3.5);
+    launch.measurements = {{1, first}, {5, first + unknown + kOutOfMemory.size()}};
+    return launch;
+}
+
 std::string CannotWrite(const char* reason) {
     return std::string("tsifromer-keys: cannot write standard output: ") + reason + "\n";
 }
@@ -133,6 +169,16 @@ const std::vector<TroubleRow>& Rows() {
          {},
          CannotWrite("Bad file descriptor")},
         {"StdoutClosedWithNothingToWrite", Stdout(StdoutKind::Closed, ""), 0, {}, ""},
+        // Nowhere to tell it, but the status still does.
+        {"StdoutAndStderrClosed", StdoutAndStderrClosed(), 2, {}, ""},
+#ifdef _WIN32
+        {"StdoutHandleNamesNothing",
+         InvalidHandles(Stdout(StdoutKind::Closed, "1\n")),
+         2,
+         {},
+         CannotWrite("Bad file descriptor")},
+        {"StdoutAndStderrHandlesNameNothing", InvalidHandles(StdoutAndStderrClosed()), 2, {}, ""},
+#endif
 #ifndef _WIN32
         {"StdoutReaderGoneWithSigpipeIgnored",
          Stdout(StdoutKind::ReaderGone, "1\n"),
@@ -142,6 +188,14 @@ const std::vector<TroubleRow>& Rows() {
         {"StdinDirectory", Stdin(StdinKind::Directory), 1, {}, CannotRead("Is a directory")},
 #endif
         {"StdinClosed", Stdin(StdinKind::Closed), 1, {}, CannotRead("Bad file descriptor")},
+#ifndef _WIN32
+        // Both failures are told, each in its line; the status is the first one's.
+        {"StdinFailsAndClosingStdoutFailsToo",
+         StdinFailingAndCloseFailing(),
+         1,
+         {},
+         CannotRead("Is a directory") + CannotWrite("Input/output error")},
+#endif
 
         {"LineOfTheBoundRunsAndOneByteMoreIsTooLong",
          ShortLines(
@@ -202,6 +256,17 @@ const std::vector<TroubleRow>& Rows() {
          {{kOutOfMemory + kCleared}},
          "",
          true},
+        // A line whose reading ran out gives back the memory of the line before it, its
+        // answer's included: the address space measured while the program waits after it is
+        // what it was before that line, not a big text more.
+        {"ReadingTheLineRunsOutOfMemoryAndItsMemoryIsGivenBack",
+         MeasuredAroundAFailedLine(),
+         0,
+         {{StateLine(1, 0, 0, 0, "1") + kUnknown},
+          kBigText,
+          {"\n" + kOutOfMemory + StateLine(1, 0, 0, 0, "12")}},
+         "",
+         true},
         // "sqr" faults on the text, and its fault line, which quotes it, runs out of memory: the
         // line's buffer and the answer's, kept from "set", the display and the fault's message
         // take four big texts, and the answer grown to two more fails; "set" needs three.
@@ -231,6 +296,13 @@ TEST_P(KeysProgramTrouble, NoAnswerIsLostSilently) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, row.exitCode);
     EXPECT_EQ(run.err, row.err);
+    if (run.addressSpaces.size() == 2) {
+        EXPECT_NE(run.addressSpaces[0], 0u) << "no answers before the first measurement";
+        EXPECT_NE(run.addressSpaces[1], 0u) << "no answers before the second measurement";
+        EXPECT_LT(run.addressSpaces[1], run.addressSpaces[0] + kBig / 2)
+            << "the address space grew from " << run.addressSpaces[0] << " to "
+            << run.addressSpaces[1] << " bytes over the failed line";
+    }
     const std::string expected = Joined(row.out);
     EXPECT_EQ(run.out.size(), expected.size());
     if (expected.size() < 4096)

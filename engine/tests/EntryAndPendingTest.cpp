@@ -140,6 +140,8 @@ TEST_F(CommaCalculator, OperationKeysApplyThePendingOperation) {
         {"sum rounding down to the largest double is no overflow",
          "[1,7976931348623157E308] + [9E291] =", "1,79769313486232E308", 0, 0,
          1.7976931348623157e308},
+        {"a twenty-digit entry of 2^64 is held, not wrapped", "[18446744073709551616] +",
+         "1,84467440737096E19", 0, 1, 18446744073709551616.0},
     };
     ExpectRows(std::begin(rows), std::end(rows), Separator());
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,14 +49,17 @@ TEST(FaultKinds, ConversionFaultKeepsItsTextThroughCopiesAndMoves) {
     }
 }
 
-TEST(FaultKinds, CommandFaultsHaveTheirKindsAndMessages) {
+TEST(FaultKinds, CommandFaultsHaveTheirKindsMessagesAndStatusCodes) {
     const Exception& invalid = InvalidOperation();
     EXPECT_STREQ(InvalidOperation().ClassName(), "EInvalidOp");
     EXPECT_EQ(invalid.Message(), "Invalid floating point operation");
+    EXPECT_EQ(InvalidOperation().StatusCode(), 0xC0000090u);
     EXPECT_STREQ(DivisionByZero().ClassName(), "EZeroDivide");
     EXPECT_EQ(DivisionByZero().Message(), "Floating point division by zero");
+    EXPECT_EQ(DivisionByZero().StatusCode(), 0xC000008Eu);
     EXPECT_STREQ(Overflow().ClassName(), "EOverflow");
     EXPECT_EQ(Overflow().Message(), "Floating point overflow");
+    EXPECT_EQ(Overflow().StatusCode(), 0xC0000091u);
     EXPECT_STREQ(OutOfMemory().ClassName(), "EOutOfMemory");
     EXPECT_EQ(OutOfMemory().Message(), "Out of memory");
 }
@@ -68,105 +72,94 @@ TEST(FaultKinds, MathFaultsAreExternalAndCaughtByTheirBases) {
     EXPECT_THROW(throw EConvertError::InvalidFloat("x"), Exception);
 }
 
-struct StatusRow {
-    std::uint32_t code;
-    const char* kind;
-    const char* message;
+// What RaiseSystemFault throws for a record; nothing when it throws no fault of the tree, which
+// the callers report as a failure.
+struct Raised {
+    std::string kind;
+    std::string message;
+    std::uint32_t statusCode;
 };
 
+std::optional<Raised> RaisedFor(const SystemFaultRecord& record) {
+    try {
+        RaiseSystemFault(record);
+    } catch (const EExternal& e) {
+        return Raised{e.ClassName(), e.Message(), e.StatusCode()};
+    }
+    return std::nullopt;
+}
+
 TEST(FaultKinds, SystemFaultsBecomeTheirKindByStatusCode) {
-    const StatusRow rows[] = {
-        {status::kFltInvalidOperation, "EInvalidOp", "Invalid floating point operation"},
-        {status::kFltStackCheck, "EInvalidOp", "Invalid floating point operation"},
-        {status::kFltInexactResult, "EInvalidOp", "Invalid floating point operation"},
-        {status::kFltDivideByZero, "EZeroDivide", "Floating point division by zero"},
-        {status::kFltOverflow, "EOverflow", "Floating point overflow"},
-        {status::kFltUnderflow, "EUnderflow", "Floating point underflow"},
-        {status::kFltDenormalOperand, "EUnderflow", "Floating point underflow"},
-        {status::kIntDivideByZero, "EDivByZero", "Division by zero"},
-        {status::kArrayBoundsExceeded, "ERangeError", "Range check error"},
-        {status::kIntOverflow, "EIntOverflow", "Integer overflow"},
-        {status::kPrivilegedInstruction, "EPrivilege", "Privileged instruction"},
-        {status::kControlCExit, "EControlC", "Control-C hit"},
-        {status::kStackOverflow, "EStackOverflow", "Stack overflow"},
+    const struct Row {
+        std::uint32_t code;
+        const char* kind;
+        const char* message;
+    } rows[] = {
+        {0xC0000090, "EInvalidOp", "Invalid floating point operation"},
+        {0xC0000092, "EInvalidOp", "Invalid floating point operation"},
+        {0xC000008F, "EInvalidOp", "Invalid floating point operation"},
+        {0xC000008E, "EZeroDivide", "Floating point division by zero"},
+        {0xC0000091, "EOverflow", "Floating point overflow"},
+        {0xC0000093, "EUnderflow", "Floating point underflow"},
+        {0xC000008D, "EUnderflow", "Floating point underflow"},
+        {0xC0000094, "EDivByZero", "Division by zero"},
+        {0xC000008C, "ERangeError", "Range check error"},
+        {0xC0000095, "EIntOverflow", "Integer overflow"},
+        {0xC0000096, "EPrivilege", "Privileged instruction"},
+        {0xC000013A, "EControlC", "Control-C hit"},
+        {0xC00000FD, "EStackOverflow", "Stack overflow"},
         {0xC0001234, "EExternalException", "External exception C0001234"},
+        {0, "EExternalException", "External exception 0"},
     };
-    for (const StatusRow& row : rows) {
-        SCOPED_TRACE(row.kind);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
         SystemFaultRecord record;
         record.statusCode = row.code;
-        try {
-            RaiseSystemFault(record);
-        } catch (const EExternal& e) {
-            EXPECT_STREQ(e.ClassName(), row.kind);
-            EXPECT_EQ(e.Message(), row.message);
-            EXPECT_EQ(e.StatusCode(), row.code);
-        }
+        const std::optional<Raised> raised = RaisedFor(record);
+        ASSERT_TRUE(raised.has_value()) << "nothing thrown";
+        EXPECT_EQ(raised->kind, row.kind);
+        EXPECT_EQ(raised->message, row.message);
+        EXPECT_EQ(raised->statusCode, row.code);
     }
 }
 
-// A factory's fault is the one that the system's status code for it becomes.
-TEST(FaultKinds, CommandFaultsAreTheSystemFaultsOfTheirStatusCodes) {
-    const EInvalidOp invalid = InvalidOperation();
-    const EZeroDivide zeroDivide = DivisionByZero();
-    const EOverflow overflow = Overflow();
-    for (const EExternal* made :
-         {static_cast<const EExternal*>(&invalid), static_cast<const EExternal*>(&zeroDivide),
-          static_cast<const EExternal*>(&overflow)}) {
-        SCOPED_TRACE(made->ClassName());
+// The text of a 32-bit build or of a 64-bit one, whichever this is: addresses have as many
+// digits as a pointer has.
+const char* ForAddressWidth(const char* eightDigits, const char* sixteenDigits) {
+    return sizeof(std::uintptr_t) == 4 ? eightDigits : sixteenDigits;
+}
+
+TEST(FaultKinds, AccessViolationNamesTheAddressesTheModuleAndTheAccess) {
+    const struct Row {
+        const char* name;
+        std::uintptr_t faultAddress;
+        const char* moduleName;
+        bool accessWasRead;
+        std::uintptr_t accessedAddress;
+        const char* message32;
+        const char* message64;
+    } rows[] = {
+        {"a write in a named module", 0x1234, "tsifromer", false, 0x10,
+         "Access violation at address 00001234 in module 'tsifromer'. Write of address 00000010",
+         "Access violation at address 0000000000001234 in module 'tsifromer'. Write of address "
+         "0000000000000010"},
+        {"a read without a module", 0xFEDCBA98, "", true, 0,
+         "Access violation at address FEDCBA98. Read of address 00000000",
+         "Access violation at address 00000000FEDCBA98. Read of address 0000000000000000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         SystemFaultRecord record;
-        record.statusCode = made->StatusCode();
-        ASSERT_NE(record.statusCode, 0u);
-        try {
-            RaiseSystemFault(record);
-        } catch (const EExternal& raised) {
-            EXPECT_STREQ(raised.ClassName(), made->ClassName());
-            EXPECT_EQ(raised.Message(), made->Message());
-        }
-    }
-}
-
-TEST(FaultKinds, StatusCodeZeroIsAnExternalExceptionOfItsOwn) {
-    SystemFaultRecord record;
-    try {
-        RaiseSystemFault(record);
-    } catch (const EExternalException& e) {
-        EXPECT_EQ(e.Message(), "External exception 0");
-        EXPECT_EQ(e.StatusCode(), 0u);
-    }
-}
-
-// An address as the messages write it: as many hex digits as a pointer has, 8 on 32-bit x86.
-std::string Address(const std::string& hex) {
-    return std::string(2 * sizeof(std::uintptr_t) - hex.size(), '0') + hex;
-}
-
-TEST(FaultKinds, AccessViolationNamesModuleAndAccess) {
-    SystemFaultRecord record;
-    record.statusCode = status::kAccessViolation;
-    record.faultAddress = 0x1234;
-    record.moduleName = "tsifromer";
-    record.accessWasRead = false;
-    record.accessedAddress = 0x10;
-    try {
-        RaiseSystemFault(record);
-    } catch (const EAccessViolation& e) {
-        EXPECT_EQ(e.Message(), "Access violation at address " + Address("1234") +
-                                   " in module 'tsifromer'. Write of address " + Address("10"));
-    }
-}
-
-TEST(FaultKinds, AccessViolationWithoutModuleNamesTheAccess) {
-    SystemFaultRecord record;
-    record.statusCode = status::kAccessViolation;
-    record.faultAddress = 0xFEDCBA98;
-    record.accessedAddress = 0;
-    try {
-        RaiseSystemFault(record);
-    } catch (const EAccessViolation& e) {
-        EXPECT_EQ(e.Message(), "Access violation at address " + Address("FEDCBA98") +
-                                   ". Read of address " + Address("0"));
-        EXPECT_EQ(e.StatusCode(), status::kAccessViolation);
+        record.statusCode = 0xC0000005;
+        record.faultAddress = row.faultAddress;
+        record.moduleName = row.moduleName;
+        record.accessWasRead = row.accessWasRead;
+        record.accessedAddress = row.accessedAddress;
+        const std::optional<Raised> raised = RaisedFor(record);
+        ASSERT_TRUE(raised.has_value()) << "nothing thrown";
+        EXPECT_EQ(raised->kind, "EAccessViolation");
+        EXPECT_EQ(raised->message, ForAddressWidth(row.message32, row.message64));
+        EXPECT_EQ(raised->statusCode, 0xC0000005u);
     }
 }
 
@@ -224,9 +217,9 @@ TEST(FaultInFlight, HandsOverTheCaughtObjectItself) {
 }
 
 TEST(FaultText, AddressesHaveAllTheirDigitsInUpperCase) {
-    EXPECT_EQ(AddressText(0), std::string(2 * sizeof(std::uintptr_t), '0'));
-    EXPECT_EQ(AddressText(0xABC), std::string(2 * sizeof(std::uintptr_t) - 3, '0') + "ABC");
-    EXPECT_EQ(AddressText(~std::uintptr_t{0}), std::string(2 * sizeof(std::uintptr_t), 'F'));
+    EXPECT_EQ(AddressText(0), ForAddressWidth("00000000", "0000000000000000"));
+    EXPECT_EQ(AddressText(0xABC), ForAddressWidth("00000ABC", "0000000000000ABC"));
+    EXPECT_EQ(AddressText(~std::uintptr_t{0}), ForAddressWidth("FFFFFFFF", "FFFFFFFFFFFFFFFF"));
 }
 
 TEST(FaultBoxText, FullStopFollowsEveryCharacterAboveTheFullStop) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,8 +11,9 @@
 #include "errors/Fpu.h"
 #include "numtext/Float80.h"
 #include "numtext/Format.h"
-#include "numtext/tests/BigNatural.h"
+#include "numtext/FormatStages.h"
 #include "numtext/tests/TestSupport.h"
+#include "tests/support/BigNatural.h"
 #include "tests/support/StagedFormat.h"
 
 namespace tsifromer {
@@ -18,6 +21,41 @@ namespace {
 
 Float80Bits Double(std::uint64_t bits) {
     return ToBits(DoubleFromBits(bits));
+}
+
+// The product's own stages 0 and 1 as a decimal form, to hold against the reference's.
+DecimalForm ProductsEighteenDigits(Float80Bits value) {
+    const format_stages::EighteenDigits stage1 = format_stages::ComputeEighteenDigits(value);
+    DecimalForm form;
+    form.IsNegative = stage1.negative;
+    switch (stage1.kind) {
+        case format_stages::Kind::Zero:
+            form.IsNegative = false;
+            break;
+        case format_stages::Kind::Infinity:
+            form.PointPos = DecimalForm::kInfinity;
+            break;
+        case format_stages::Kind::NaN:
+            form.PointPos = DecimalForm::kNaN;
+            form.IsNegative = false;
+            break;
+        case format_stages::Kind::Finite:
+            form.PointPos = static_cast<std::int16_t>(stage1.e);
+            std::snprintf(form.DigitString, sizeof form.DigitString, "%018llu",
+                          static_cast<unsigned long long>(stage1.n));
+            break;
+    }
+    return form;
+}
+
+::testing::AssertionResult SameForm(const DecimalForm& product, const DecimalForm& reference) {
+    if (product.PointPos == reference.PointPos && product.IsNegative == reference.IsNegative &&
+        std::strcmp(product.DigitString, reference.DigitString) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (product.IsNegative ? "-" : "") << product.DigitString << " at " << product.PointPos
+           << " where the stages give " << (reference.IsNegative ? "-" : "")
+           << reference.DigitString << " at " << reference.PointPos;
 }
 
 std::string WithSeparator(std::string text, char separator) {
@@ -107,6 +145,7 @@ TEST(FormatDisplayNumber, WorkedExamplesStageByStage) {
         for (const WorkedExample& row : kWorkedExamples) {
             SCOPED_TRACE(row.name);
             DecimalForm form = ToDecimalForm(row.value);
+            EXPECT_TRUE(SameForm(ProductsEighteenDigits(row.value), form));
             EXPECT_STREQ(form.DigitString, row.n);
             EXPECT_EQ(form.PointPos, row.e);
             EXPECT_EQ(form.IsNegative, row.value.Negative());
@@ -140,6 +179,22 @@ TEST(FormatDisplayNumber, EdgeCases) {
         {"the longest text", {0x8001, 0x8000000000000000}, "-3,36210314311209E-4932"},
         {"a tiny negative value keeps its sign", Double(0x8000000000000001),
          "-4,94065645841247E-324"},
+        // Values whose first integer has 19 digits ending in 4995, found with exact arithmetic
+        // (numtext/tests/find-hard-cases.py): its division by 10 is a tie, which goes to the
+        // even ...500 and so rounds the 16th digit up.
+        {"a double whose division by 10 is a tie", Double(0x29BAAF5883ECAA83),
+         "1,13623421531629E-107"},
+        {"a negative double whose division by 10 is a tie", Double(0xFD9BDD3B7AECA968),
+         "-1,13894341202297E297"},
+        {"an extended whose division by 10 is a tie",
+         {0x3DA9, 0xBBF1ABA6C4F64726},
+         "1,41540637638398E-180"},
+        {"a large extended whose division by 10 is a tie",
+         {0x43BB, 0xE2820EE273E55649},
+         "1,07782811143075E288"},
+        {"10^18 + 4995, whose division by 10 is a tie",
+         {0x403A, 0xDE0B6B3A76413830},
+         "1,00000000000001E18"},
     };
     for (const char separator : {',', '.'}) {
         for (const Row& row : kRows) {
@@ -363,8 +418,8 @@ TEST(FormatDisplayNumber, EighteenDigitIntegerIsTheExactValueWithinItsRoundings)
     EXPECT_GT(exact.LeadingZeros(), 0);
 }
 
-// The direct path from N to the text against the three stages on their digit characters, over
-// patterns spread across every exponent field and every kind of significand.
+// The product's stages against the reference's, its 18-digit integer and its text, over patterns
+// spread across every exponent field and every kind of significand.
 TEST(FormatDisplayNumber, EqualsTheStagesForEveryKindOfPattern) {
     std::mt19937_64 random(20240611);
     for (int i = 0; i < 300000; ++i) {
@@ -385,6 +440,8 @@ TEST(FormatDisplayNumber, EqualsTheStagesForEveryKindOfPattern) {
                 value.significand |= Float80Bits::kIntegerBit;
         }
         DecimalForm form = ToDecimalForm(value);
+        ASSERT_TRUE(SameForm(ProductsEighteenDigits(value), form))
+            << ::testing::PrintToString(value);
         RoundToFifteenDigits(form);
         const std::string text = FormatDisplayNumber(value, ',');
         ASSERT_EQ(text, LayOutDecimalForm(form, ',')) << ::testing::PrintToString(value);

@@ -5,8 +5,8 @@
 
 #include "numtext/Float80.h"
 #include "numtext/PowerOfTen.h"
-#include "numtext/tests/BigNatural.h"
 #include "numtext/tests/TestSupport.h"
+#include "tests/support/BigNatural.h"
 #include "tests/support/MaskedFpuScope.h"
 
 namespace tsifromer {

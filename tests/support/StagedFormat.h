@@ -1,7 +1,9 @@
 // The display format in its three stages on a decimal form, the reference that the tests and
-// the fuzz checks hold FormatDisplayNumber against: stage 2 rounds on the digit characters,
-// where the fast conversion rounds the integer. Stages 0, 1 and 3 are the product's own
-// (numtext/FormatStages.h).
+// the fuzz checks hold FormatDisplayNumber against. It is written from the stages' rules alone
+// and shares no code with the product's conversion: stage 1 in exact integers, each rounding of
+// the 80-bit arithmetic done by hand (the division by 10 too, where the product works on the
+// integer's remainder); stage 2 on the digit characters, where the product rounds the integer;
+// stage 3 as the layout rules read.
 #pragma once
 
 #include <cstdint>
