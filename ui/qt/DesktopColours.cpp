@@ -98,11 +98,19 @@ void RecolourAll() {
     for (Follower* follower : std::vector<Follower*>(g_followers)) follower->Recolour(system);
 }
 
+// The switch is a desktop session's: with none (a bare X server, a kiosk, a test) there is no
+// setting to follow, and GSettings' backend, a few megabytes and a dozen libraries at start-up,
+// is not loaded.
+bool InADesktopSession() {
+    return !qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP") ||
+           !qEnvironmentVariableIsEmpty("DESKTOP_SESSION");
+}
+
 }  // namespace
 
 layout::SystemColours DesktopColours() {
     const QPalette palette = QApplication::palette();
-    return {.highContrast = DesktopSettings().HighContrastOn(),
+    return {.highContrast = InADesktopSession() && DesktopSettings().HighContrastOn(),
             .window = RgbOf(palette.color(QPalette::Window)),
             .windowText = RgbOf(palette.color(QPalette::WindowText))};
 }
