@@ -15,6 +15,8 @@ Unicode true
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+; The files' times are not stored, so that two builds of one commit give the same installer.
+SetDateSave off
 
 !ifndef VERSION | EXE | ICON | OUTFILE
   !error "define VERSION, EXE, ICON and OUTFILE (-D on the makensis command line)"
