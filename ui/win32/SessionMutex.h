@@ -14,7 +14,7 @@ inline constexpr wchar_t kSessionMutexName[] = L"Local\\Tsifromer";
 // opens the same mutex and runs as usual; the program never waits on it. A failure to make it
 // only leaves the installers to find the window instead.
 class SessionMutex {
-public:
+  public:
     SessionMutex() : handle_(CreateMutexW(nullptr, FALSE, kSessionMutexName)) {}
     ~SessionMutex() {
         if (handle_) CloseHandle(handle_);
@@ -22,7 +22,7 @@ public:
     SessionMutex(const SessionMutex&) = delete;
     SessionMutex& operator=(const SessionMutex&) = delete;
 
-private:
+  private:
     HANDLE handle_;
 };
 
