@@ -37,7 +37,7 @@ started=$SECONDS
 # stage NAME NEEDS COMMAND...: runs COMMAND in a shell of its own (set -e there) unless a stage
 # named in NEEDS (space-separated) did not pass.
 stage() {
-  local name=$1 needs=$2 need rc begin
+  local name=$1 needs=$2 need rc begin log pid
   shift 2
   names+=("$name")
   for need in $needs; do
@@ -50,8 +50,15 @@ stage() {
   done
   echo "== $name"
   begin=$SECONDS
-  (set -e; "$@") 2>&1 | tee "$logs/${name//[^a-z0-9]/-}.log"
-  rc=${PIPESTATUS[0]}
+  log=${name,,}
+  log="$logs/${log//[^a-z0-9]/-}.log"
+  # Shown as it is written, from the file: a process a stage leaves running (a persistent
+  # wineserver) would hold a pipe open and keep a reader waiting after the stage ended.
+  (set -e; "$@") >"$log" 2>&1 &
+  pid=$!
+  tail -n +1 -f --pid="$pid" "$log"
+  wait "$pid"
+  rc=$?
   seconds[$name]=$((SECONDS - begin))
   if [ "$rc" -eq 0 ]; then
     status[$name]=passed
