@@ -35,12 +35,13 @@ declare -A status seconds
 started=$SECONDS
 
 # stage NAME NEEDS COMMAND...: runs COMMAND in a shell of its own (set -e there) unless a stage
-# named in NEEDS (space-separated) did not pass.
+# named in NEEDS (separated by ";") did not pass.
 stage() {
-  local name=$1 needs=$2 need rc begin log pid
+  local name=$1 need rc begin log pid needs=()
+  IFS=';' read -ra needs <<<"$2"
   shift 2
   names+=("$name")
-  for need in $needs; do
+  for need in "${needs[@]}"; do
     if [ "${status[$need]:-}" != passed ]; then
       status[$name]="not run ($need: ${status[$need]:-not run})"
       seconds[$name]=0
@@ -101,12 +102,12 @@ stage "fuzz: 60 s per fuzzer" "dependencies" fuzz/run-fuzzers.sh 60
 stage "package: build, lintian, install and purge in a clean Debian 12 system" "release: build" \
   packaging/test-package.sh build/release
 # The driver's answers are held against the release build's.
-stage "win32: test under Wine" "win32: build release: build win32: Wine prefix" \
+stage "win32: test under Wine" "win32: build;release: build;win32: Wine prefix" \
   ctest --preset win32 -j "$jobs"
 stage "release: test" "release: build" ctest --preset release -j "$jobs"
 if [ "$reproducible" = 1 ]; then
   stage "reproducible: the shipped files built again and compared" \
-    "release: build win32: build" packaging/check-reproducible.sh
+    "release: build;win32: build" packaging/check-reproducible.sh
 fi
 
 echo "== summary"
