@@ -6,8 +6,9 @@
 # suite under Wine; the optimised build's suite. With --reproducible (CI, .ci/run), last, the
 # shipped files built again from a clean clone at another path and compared byte for byte.
 #
-# Every stage runs even when an earlier one failed, except one whose build failed; the end is
-# one summary of all stages with their times, and the exit code is non-zero if any failed.
+# Every stage runs even when an earlier one failed, except one whose build failed; the package
+# test runs beside the fuzzers. The end is one summary of all stages with their times, and the
+# exit code is non-zero if any failed.
 # On a fresh Debian 12 machine it first installs what it needs (apt-get, through sudo when not
 # root). Each stage's output is also kept in build/stages/<stage>.log.
 set -uo pipefail
@@ -35,9 +36,13 @@ declare -A status seconds
 started=$SECONDS
 
 # stage NAME NEEDS COMMAND...: runs COMMAND in a shell of its own (set -e there) unless a stage
-# named in NEEDS (separated by ";") did not pass.
-stage() {
-  local name=$1 need rc begin log pid needs=()
+# named in NEEDS (separated by ";") did not pass, and shows its output as it comes.
+# stage_beside NAME NEEDS COMMAND...: the same, started beside the stages that follow, its output
+# kept for join_stage NAME, which waits for it. For a stage that mostly waits (the network, a
+# chroot), so that the processors meanwhile serve another.
+declare -A pids began logfile
+start_stage() {
+  local name=$1 need log needs=()
   IFS=';' read -ra needs <<<"$2"
   shift 2
   names+=("$name")
@@ -46,26 +51,44 @@ stage() {
       status[$name]="not run ($need: ${status[$need]:-not run})"
       seconds[$name]=0
       echo "== $name: not run, $need did not pass"
-      return
+      return 1
     fi
   done
-  echo "== $name"
-  begin=$SECONDS
   log=${name,,}
   log="$logs/${log//[^a-z0-9]/-}.log"
-  # Shown as it is written, from the file: a process a stage leaves running (a persistent
-  # wineserver) would hold a pipe open and keep a reader waiting after the stage ended.
+  # Into a file, not a pipe: a process a stage leaves running (a persistent wineserver) would
+  # hold a pipe open and keep its reader waiting after the stage ended.
   (set -e; "$@") >"$log" 2>&1 &
-  pid=$!
-  tail -n +1 -f --pid="$pid" "$log"
-  wait "$pid"
+  pids[$name]=$!
+  began[$name]=$SECONDS
+  logfile[$name]=$log
+}
+finish_stage() {
+  local name=$1 rc
+  wait "${pids[$name]}"
   rc=$?
-  seconds[$name]=$((SECONDS - begin))
+  seconds[$name]=$((SECONDS - ${began[$name]}))
   if [ "$rc" -eq 0 ]; then
     status[$name]=passed
   else
     status[$name]="FAILED ($rc)"
   fi
+}
+stage() {
+  start_stage "$@" || return 0
+  echo "== $1"
+  tail -n +1 -f --pid="${pids[$1]}" "${logfile[$1]}"
+  finish_stage "$1"
+}
+stage_beside() {
+  start_stage "$@" || return 0
+  echo "== $1: started beside the next stages"
+}
+join_stage() {
+  [ -n "${pids[$1]:-}" ] || return 0
+  finish_stage "$1"
+  echo "== $1: ended, ${status[$1]}, after ${seconds[$1]} s; its output:"
+  cat "${logfile[$1]}"
 }
 
 build() {
@@ -98,9 +121,11 @@ for preset in release asan clang win32; do
 done
 stage "asan: test" "asan: build" ctest --preset asan -j "$jobs"
 stage "clang: test" "clang: build" ctest --preset clang -j "$jobs"
+# The package test waits mostly for the mirror and the chroot's dpkg; the fuzzers compute.
+stage_beside "package: build, lintian, install and purge in a clean Debian 12 system" \
+  "release: build" packaging/test-package.sh build/release
 stage "fuzz: 60 s per fuzzer" "dependencies" fuzz/run-fuzzers.sh 60
-stage "package: build, lintian, install and purge in a clean Debian 12 system" "release: build" \
-  packaging/test-package.sh build/release
+join_stage "package: build, lintian, install and purge in a clean Debian 12 system"
 # The driver's answers are held against the release build's.
 stage "win32: test under Wine" "win32: build;release: build;win32: Wine prefix" \
   ctest --preset win32 -j "$jobs"

@@ -4,13 +4,17 @@ and TERMINAL_SERVER_AWARE among its DllCharacteristics, no time stamp and a corr
 (so that two builds of one commit are byte-identical and still valid), and a manifest that asks
 to run as the user who started it (asInvoker), for long paths, and names the project's version.
 
-  check_pe.py --version VERSION PROGRAM...
+  check_pe.py --version VERSION [--objdump OBJDUMP] PROGRAM...
 
 Reads the files with no tool of the toolchain: the header fields at the offsets of the PE
-format, and the manifest from the resource directory (type 24)."""
+format, and the manifest from the resource directory (type 24). With --objdump, the
+disassembly too: NO_SEH is true only while no code in the image registers an SEH frame, which
+on 32-bit x86 is done through the thread's exception list at %fs:0."""
 
 import argparse
+import re
 import struct
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -98,10 +102,22 @@ class Image:
                 for blob in leaves(target)]
 
 
-def check(path, version):
+def seh_frames(objdump, path):
+    """The instructions of the image that touch the thread's SEH list (%fs:0)."""
+    listing = subprocess.run([objdump, "-d", "--no-show-raw-insn", path], check=True,
+                             stdout=subprocess.PIPE, text=True).stdout
+    return [line.strip() for line in listing.splitlines()
+            if re.search(r"%fs:(0x0\b|\(|0\b)", line)]
+
+
+def check(path, version, objdump):
     with open(path, "rb") as f:
         image = Image(f.read())
     problems = []
+    if objdump:
+        found = seh_frames(objdump, path)
+        if found:
+            problems.append("NO_SEH, yet the code registers SEH frames: " + "; ".join(found[:3]))
     for name, bit in FLAGS.items():
         if not image.characteristics & bit:
             problems.append(f"no {name} in DllCharacteristics {image.characteristics:#06x}")
@@ -130,20 +146,22 @@ def check(path, version):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--objdump", help="the toolchain's objdump, to read the code as well")
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
     failed = False
     for path in args.programs:
         try:
-            problems = check(path, args.version)
-        except (OSError, ValueError, struct.error, ElementTree.ParseError) as error:
+            problems = check(path, args.version, args.objdump)
+        except (OSError, ValueError, struct.error, ElementTree.ParseError,
+                subprocess.CalledProcessError) as error:
             problems = [f"unreadable: {error}"]
         if problems:
             failed = True
             print(f"FAILED: {path}:\n  " + "\n  ".join(problems))
         else:
-            print(f"{path}: " + ", ".join(FLAGS) + "; no time stamp, its checksum; asInvoker, "
-                  "longPathAware")
+            print(f"{path}: " + ", ".join(FLAGS) + (", no SEH frame" if args.objdump else "")
+                  + "; no time stamp, its checksum; asInvoker, longPathAware")
     return 1 if failed else 0
 
 
