@@ -6,8 +6,8 @@
 #
 #   packaging/check-reproducible.sh [WORK_DIR]     (default: build/reproducible)
 #
-# The first build is build/release and build/win32 as the presets made them (the package is made
-# there too when it is missing). Both builds take their time from SOURCE_DATE_EPOCH, the
+# The first build is build/release and build/win32 as the presets made them (its package made
+# again, from the build as it stands). Both builds take their time from SOURCE_DATE_EPOCH, the
 # commit's unless it is set. Only the shipped targets are built the second time.
 set -euo pipefail
 
@@ -31,10 +31,10 @@ first="$source_dir/build"
 for dir in release win32; do
     [ -f "$first/$dir/CMakeCache.txt" ] || fail "build/$dir is not built (cmake --preset $dir)"
 done
-if ! compgen -G "$first/release/dist/tsifromer_*.deb" >/dev/null; then
-    (cd "$first/release" && cpack -G DEB >"$work/first-cpack.log" 2>&1) ||
-        { cat "$work/first-cpack.log" >&2; fail "cpack in build/release"; }
-fi
+# The package of the first build as it stands now (one made before its last build would be
+# older than its programs).
+(cd "$first/release" && cpack -G DEB >"$work/first-cpack.log" 2>&1) ||
+    { cat "$work/first-cpack.log" >&2; fail "cpack in build/release"; }
 
 clone="$work/tsifromer"
 rm -rf "$clone"
