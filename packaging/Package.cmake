@@ -1,5 +1,5 @@
-# The Debian package. `cpack -G DEB` in a build directory makes tsifromer_<version>_amd64.deb
-# from the project's install rules, plus the files Debian expects beside them: the copyright,
+# The Debian package. `cpack -G DEB` in a build directory makes dist/tsifromer_<version>_amd64.deb
+# (and dist/SHA256SUMS) from the project's install rules, plus the files Debian expects beside them: the copyright,
 # the changelog and a manual page for each program.
 
 if(NOT (UNIX AND NOT APPLE))
@@ -96,6 +96,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# One compressing thread: xz's stream depends on how many there are.
+set(CPACK_THREADS 1)
+# The package into dist/, with SHA256SUMS beside it, and the time its files carry from the
+# commit (CPackProjectConfig.cmake), so that two builds of one commit give the same bytes.
+set(CPACK_OUTPUT_FILE_PREFIX dist)
+set(CPACK_POST_BUILD_SCRIPTS ${TSIFROMER_PACKAGING_DIR}/write-sha256sums.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${TSIFROMER_PACKAGING_DIR}/CPackProjectConfig.cmake)
+set(CPACK_TSIFROMER_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 if(TSIFROMER_BUILD_UI)
   # Qt opens its platform plugin (xcb) at run time, so dpkg-shlibdeps cannot see it. The
   # windows prefer Liberation Sans, and Qt's own texts come in Russian from its translations.

@@ -48,15 +48,17 @@ build_package() {
     [ -f "$build_dir/CPackConfig.cmake" ] || fail "$build_dir is not a configured build directory"
     cmake --build "$build_dir" >"$work/build.log" 2>&1 ||
         { tail -n 30 "$work/build.log" >&2; fail "the build"; }
-    rm -f "$build_dir"/tsifromer_*.deb
+    rm -f "$build_dir"/dist/tsifromer_*.deb "$build_dir"/dist/SHA256SUMS
     (cd "$build_dir" && cpack -G DEB >"$work/cpack.log" 2>&1) ||
         { cat "$work/cpack.log" >&2; fail "cpack"; }
-    local debs=("$build_dir"/tsifromer_*_amd64.deb)
+    local debs=("$build_dir"/dist/tsifromer_*_amd64.deb)
     if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-        fail "cpack made no tsifromer_*_amd64.deb"
+        fail "cpack made no dist/tsifromer_*_amd64.deb"
     fi
     deb=${debs[0]}
     deb_name=$(basename "$deb")
+    (cd "$build_dir/dist" && sha256sum --quiet -c SHA256SUMS) ||
+        fail "dist/SHA256SUMS does not hold the package's hash"
 
     # packaging/changelog needs a new entry with every version.
     local version logged

@@ -28,6 +28,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-i686-posix wine wine32 fonts-wine)
   # The Windows installer (makensis), built and tested with the win32 build.
   packages+=(nsis)
+  # The check of the winget manifests reads their YAML.
+  packages+=(python3-yaml)
   need_i386=1
 fi
 

@@ -12,6 +12,7 @@
 #include "ui/win32/Accessibility.h"
 #include "ui/win32/Application.h"
 #include "ui/win32/Guards.h"
+#include "ui/win32/SessionMutex.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/Unit2.h"
 
@@ -20,6 +21,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ResetFpu();
     InstallSystemFaultHandler();
     InstallLastResortFilter();
+    const SessionMutex sessionMutex;
 
     int exitCode = 0;
     bool comStarted = false;

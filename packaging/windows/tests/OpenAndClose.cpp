@@ -1,9 +1,11 @@
 // Starts a program from its Start-menu shortcut as the shell does, waits for its visible window
-// of the given title, closes it as the close box does (WM_CLOSE) and reports how it ended.
-//   open-and-close.exe SHORTCUT TITLE
-// Writes, in UTF-8, the shortcut's "target:", "directory:" and "icon:", then "window shown" and
-// "exit code N". Its exit code is 0 when the window showed and the program then ended with
-// code 0; what went wrong otherwise is written before it ends.
+// of the given title, runs each further command line while that window is shown, closes it as
+// the close box does (WM_CLOSE) and reports how it ended.
+//   open-and-close.exe SHORTCUT TITLE [COMMAND_LINE...]
+// Writes, in UTF-8, the shortcut's "target:", "directory:" and "icon:", then "window shown",
+// "while shown: exit code N" for each command line, and "exit code N". Its exit code is 0 when
+// the window showed and the program then ended with code 0; what went wrong otherwise is
+// written before it ends.
 #include <windows.h>
 // These two need windows.h before them.
 #include <shellapi.h>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr DWORD kWindowTimeoutMs = 60000;
 constexpr DWORD kExitTimeoutMs = 30000;
+constexpr DWORD kCommandTimeoutMs = 120000;
 
 void Say(const std::wstring& line) {
     const std::wstring text = line + L"\n";
@@ -84,11 +87,34 @@ BOOL CALLBACK CheckWindow(HWND window, LPARAM lParam) {
     return FALSE;
 }
 
+// The exit code of a command line run to its end, or a line that says why there is none.
+std::wstring RunToEnd(const wchar_t* commandLine) {
+    std::wstring line = commandLine;  // CreateProcessW may write into it
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return L"not started: error " + std::to_wstring(GetLastError());
+    CloseHandle(process.hThread);
+    std::wstring result;
+    if (WaitForSingleObject(process.hProcess, kCommandTimeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        result = L"not ended within " + std::to_wstring(kCommandTimeoutMs) + L" ms";
+    } else {
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        result = L"exit code " + std::to_wstring(code);
+    }
+    CloseHandle(process.hProcess);
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        Say(L"usage: open-and-close SHORTCUT TITLE");
+    if (argc < 3) {
+        Say(L"usage: open-and-close SHORTCUT TITLE [COMMAND_LINE...]");
         return 2;
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -129,6 +155,7 @@ int wmain(int argc, wchar_t** argv) {
         EnumWindows(CheckWindow, reinterpret_cast<LPARAM>(&search));
     }
     Say(L"window shown");
+    for (int i = 3; i < argc; ++i) Say(L"while shown: " + RunToEnd(argv[i]));
     PostMessageW(search.found, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(open.hProcess, kExitTimeoutMs) != WAIT_OBJECT_0) {
         Say(L"the program did not end within " + std::to_wstring(kExitTimeoutMs) +

@@ -2,9 +2,12 @@
 """The Windows installer, end to end under Wine, in a prefix of its own made afresh: a silent
 install puts the program, the uninstaller, the Start-menu entry and the entry in the list of
 installed programs where they belong; the program starts from its Start-menu entry and shows
-its window (on a private X server); after a silent uninstall and a restart of Wine's Windows
-the prefix's files and the user's registry are as they were before the install, but for the
-uninstaller's temporary copy, and nothing machine-wide ever named the program.
+its window (on a private X server), and while it runs neither the installer nor the uninstaller
+changes anything and both exit with 3; the next version installs over this one in place, and
+this one over the next only when told to (else exit code 4); after a silent uninstall and a
+restart of Wine's Windows the prefix's files and the user's registry are as they were before
+the install, but for the uninstaller's temporary copy, and nothing machine-wide ever named the
+program.
 
 Exits 77 (skipped) when it cannot run at all; a part that cannot run says "skipped: why"."""
 
@@ -24,6 +27,9 @@ PRODUCT = "Цифромер"
 FOLDER = "Tsifromer"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\tsifromer"
 SKIPPED = 77
+# The installer's and the uninstaller's exit codes (tsifromer.nsi).
+EXIT_RUNNING = 3
+EXIT_NEWER_INSTALLED = 4
 
 
 class Prefix:
@@ -116,6 +122,8 @@ def main():
     parser.add_argument("--portable", required=True, help="the program the installer holds")
     parser.add_argument("--open-and-close", required=True, help="the cross-built helper")
     parser.add_argument("--version", required=True, help="the project's version")
+    parser.add_argument("--next-setup", required=True, help="the installer of the next version")
+    parser.add_argument("--next-version", required=True, help="the next version")
     args = parser.parse_args()
 
     if not os.path.exists(args.setup):
@@ -239,11 +247,28 @@ def main():
         check(not registry_changes,
               "the second install changed HKCU:\n  " + "\n  ".join(registry_changes))
 
-        # The program, from its Start-menu entry.
+        def install_folder():
+            return {path: entry for path, entry in prefix.snapshot()[0].items()
+                    if path.startswith(install_dir)}
+
+        def entry_values():
+            registry = prefix_snapshot.parse_registry(os.path.join(prefix_path, "user.reg"))
+            entry = registry.get(UNINSTALL_KEY.replace("\\", "\\\\"), {})
+            return {prefix_snapshot.unescape(n): prefix_snapshot.unescape(v)
+                    for n, v in entry.items()}
+
+        # The program, from its Start-menu entry; while its window is shown, the installer and
+        # the uninstaller, silent, each find it running and change nothing. The uninstaller runs
+        # in place (_?=), so that its own exit code is the one seen, not its launcher's.
         if display is None:
             print("skipped: starting the installed program: Xvfb not found")
         else:
-            started = prefix.wine(args.open_and_close, windows_path(shortcut), PRODUCT)
+            folder_before = install_folder()
+            entry_before = entry_values()
+            started = prefix.wine(
+                args.open_and_close, windows_path(shortcut), PRODUCT,
+                '"Z:' + os.path.abspath(args.setup).replace("/", "\\") + '" /S',
+                f'"{uninstaller}" /S _?={windows_path(install_dir)}', timeout=400)
             report = started.stdout.decode("utf-8", errors="replace")
             print("started from the Start menu:\n  " + report.strip().replace("\n", "\n  "))
             check(f"target: {program}\n" in report, f"the shortcut's target is not {program}")
@@ -252,7 +277,41 @@ def main():
             check(f"icon: {program},0\n" in report, "the shortcut's icon is not the program's")
             check(started.returncode == 0 and "window shown" in report,
                   "the installed program did not show its window and end with exit code 0")
+            while_shown = re.findall(r"^while shown: (.*)$", report, re.MULTILINE)
+            check(while_shown == [f"exit code {EXIT_RUNNING}"] * 2,
+                  f"with the program running, the installer and the uninstaller answered "
+                  f"{while_shown}, where exit code {EXIT_RUNNING} from each belongs")
             prefix.settle()
+            check(install_folder() == folder_before,
+                  "the installer or the uninstaller changed the program's folder while it ran")
+            check(entry_values() == entry_before,
+                  "the installer or the uninstaller changed the installed-programs entry while "
+                  "the program ran")
+
+        # The next version over this one upgrades in place; this one over the next is refused
+        # (exit code 4, nothing changed) unless told to replace it.
+        def install(setup, *options):
+            result = prefix.wine(setup, "/S", *options)
+            prefix.settle()
+            return result.returncode
+
+        check(install(args.next_setup) == 0, "the next version did not install over this one")
+        upgraded = entry_values()
+        check(upgraded.get("DisplayVersion") == args.next_version
+              and upgraded.get("InstallLocation") == windows_path(install_dir),
+              f"after the upgrade the entry names {upgraded.get('DisplayVersion')} in "
+              f"{upgraded.get('InstallLocation')}")
+        folder_upgraded = install_folder()
+        code = install(args.setup)
+        check(code == EXIT_NEWER_INSTALLED,
+              f"this version over the next one exited with {code}, where "
+              f"{EXIT_NEWER_INSTALLED} belongs")
+        check(entry_values() == upgraded and install_folder() == folder_upgraded,
+              "the refused downgrade changed the entry or the program's folder")
+        check(install(args.setup, "/ALLOWDOWNGRADE") == 0,
+              "this version, told to, did not install over the next one")
+        check(entry_values().get("DisplayVersion") == args.version,
+              f"after the downgrade the entry names {entry_values().get('DisplayVersion')}")
 
         # The uninstall. The uninstaller hands over to a copy of itself in the temporary folder
         # and returns at once; the copy is deleted when Windows starts next.
@@ -288,7 +347,8 @@ def main():
     for failure in failures:
         print("FAILED: " + failure)
     if not failures:
-        print("installed, installed again, uninstalled: the prefix is as it was")
+        print("installed, installed again, kept while running, upgraded, downgraded only when "
+              "told to, uninstalled: the prefix is as it was")
     return 1 if failures else 0
 
 
