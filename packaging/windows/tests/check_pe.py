@@ -106,8 +106,19 @@ def seh_frames(objdump, path):
     """The instructions of the image that touch the thread's SEH list (%fs:0)."""
     listing = subprocess.run([objdump, "-d", "--no-show-raw-insn", path], check=True,
                              stdout=subprocess.PIPE, text=True).stdout
-    return [line.strip() for line in listing.splitlines()
-            if re.search(r"%fs:(0x0\b|\(|0\b)", line)]
+    found = []
+    # The exception tables that the linker puts in .text are data: their bytes read as
+    # instructions only by accident.
+    in_data = False
+    for line in listing.splitlines():
+        block = re.match(r"^[0-9a-f]+ <([^>+]+)>:$", line)
+        if block:
+            in_data = block.group(1).startswith(".gcc_except_table")
+            continue
+        # A frame is registered at the list's head, %fs:0 by its absolute address.
+        if not in_data and re.search(r"%fs:(0x0|0)\b", line):
+            found.append(line.strip())
+    return found
 
 
 def check(path, version, objdump):
