@@ -114,7 +114,15 @@ class TEditFieldAccessible : public QAccessibleWidget,
     int offsetAtPoint(const QPoint& point) const override {
         const QPoint local = Field()->mapFromGlobal(FromDrawnOnScreen(*Field(), point));
         if (!Field()->rect().contains(local)) return -1;
-        return Field()->cursorPositionAt(local);
+        // The character under the point: the nearest caret position is after it when the point
+        // is on its right half.
+        const int nearest = Field()->cursorPositionAt(local);
+        if (nearest > 0) {
+            const QRect before = Field()->CharacterRect(nearest - 1);
+            if (!before.isEmpty() && local.x() >= before.left() && local.x() <= before.right())
+                return nearest - 1;
+        }
+        return nearest;
     }
     void scrollToSubstring(int start, int end) override {
         Field()->setCursorPosition(end);

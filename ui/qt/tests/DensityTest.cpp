@@ -123,8 +123,10 @@ TEST_F(Density, OwnAdaptorsReportTheExtentsAsDrawn) {
         const QRect character = text->characterRect(offset);
         EXPECT_TRUE(field.contains(character)) << "a character outside the field";
         EXPECT_GE(character.height(), DevicePixels(layout::kDisplay.rect.height) / 3);
-        // A point of the screen, as a reader asks it, is the character drawn there.
+        // A point of the screen, as a reader asks it, is the character drawn there, on its
+        // right half too.
         EXPECT_EQ(text->offsetAtPoint(character.center()), offset);
+        EXPECT_EQ(text->offsetAtPoint({character.right() - 1, character.center().y()}), offset);
     }
 
     QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Form2->Image1);
