@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/qt/EditField.h"
+#include "ui/qt/ScreenPixels.h"
 
 namespace tsifromer {
 
@@ -50,6 +51,9 @@ class TEditFieldAccessible : public QAccessibleWidget,
         : QAccessibleWidget(field, QAccessible::EditableText) {}
 
     TEditField* Field() const { return static_cast<TEditField*>(widget()); }
+
+    // Where the field is drawn, in the screen's own pixels, at every scale.
+    QRect rect() const override { return DrawnOnScreen(*Field(), QAccessibleWidget::rect()); }
 
     QString text(QAccessible::Text which) const override {
         if (which == QAccessible::Value) return Field()->text();
@@ -105,12 +109,20 @@ class TEditFieldAccessible : public QAccessibleWidget,
     QRect characterRect(int offset) const override {
         const QRect local = Field()->CharacterRect(offset);
         if (local.isEmpty()) return QRect();
-        return QRect(Field()->mapToGlobal(local.topLeft()), local.size());
+        return DrawnOnScreen(*Field(), QRect(Field()->mapToGlobal(local.topLeft()), local.size()));
     }
     int offsetAtPoint(const QPoint& point) const override {
-        const QPoint local = Field()->mapFromGlobal(point);
+        const QPoint local = Field()->mapFromGlobal(FromDrawnOnScreen(*Field(), point));
         if (!Field()->rect().contains(local)) return -1;
-        return Field()->cursorPositionAt(local);
+        // The character under the point: the nearest caret position is after it when the point
+        // is on its right half.
+        const int nearest = Field()->cursorPositionAt(local);
+        if (nearest > 0) {
+            const QRect before = Field()->CharacterRect(nearest - 1);
+            if (!before.isEmpty() && local.x() >= before.left() && local.x() <= before.right())
+                return nearest - 1;
+        }
+        return nearest;
     }
     void scrollToSubstring(int start, int end) override {
         Field()->setCursorPosition(end);

@@ -17,20 +17,11 @@
 #include "errors/Fpu.h"
 #include "ui/model/Colours.h"
 #include "ui/qt/DesktopColours.h"
+#include "ui/qt/ScreenPixels.h"
 
 namespace tsifromer {
 
 namespace {
-
-// The toolkit's coordinates are device-independent pixels: it keeps each screen's top-left
-// corner where the screen's own pixels put it and scales the rest of the screen from there.
-int ToScreenPixels(int independent, int origin, double scale) {
-    return origin + static_cast<int>(std::lround((independent - origin) * scale));
-}
-
-int ToIndependentPixels(int pixels, int origin, double scale) {
-    return origin + static_cast<int>(std::lround((pixels - origin) / scale));
-}
 
 layout::Rect InScreenPixels(const QRect& rect, const QScreen& screen) {
     const QPoint origin = screen.geometry().topLeft();

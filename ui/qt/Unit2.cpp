@@ -8,6 +8,7 @@
 #include "ui/qt/Application.h"
 #include "ui/qt/DesktopColours.h"
 #include "ui/qt/Pictures.h"
+#include "ui/qt/ScreenPixels.h"
 
 namespace tsifromer {
 
@@ -25,12 +26,18 @@ class AccessiblePicture : public QAccessibleWidget, public QAccessibleImageInter
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // Where it is drawn, in the screen's own pixels, at every scale.
+    QRect rect() const override { return DrawnOnScreen(*Image(), QAccessibleWidget::rect()); }
+
     QString imageDescription() const override { return text(QAccessible::Description); }
     // The picture is exactly as large as its area, so the area tells its size before it is
-    // decoded.
+    // decoded; drawn at the window's scale.
     QSize imageSize() const override {
         const QPixmap picture = Image()->pixmap();
-        return picture.isNull() ? Image()->size() : picture.deviceIndependentSize().toSize();
+        const QSize independent =
+            picture.isNull() ? Image()->size() : picture.deviceIndependentSize().toSize();
+        return DrawnOnScreen(*Image(), QRect(QAccessibleWidget::rect().topLeft(), independent))
+            .size();
     }
     QPoint imagePosition() const override { return rect().topLeft(); }
 

@@ -31,6 +31,14 @@ IAccPropServices* Services() {
     return g_services;
 }
 
+// The live setting of UI Automation, which the system's headers here lack, and its value
+// Polite: the reader waits until it has finished what it is saying.
+constexpr GUID kLiveSettingProperty = {
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG kPolite = 1;
+// EVENT_OBJECT_LIVEREGIONCHANGED, of Windows 8's headers.
+constexpr DWORD kLiveRegionChanged = 0x8019;
+
 // The default action of a push button, in the interface's language.
 constexpr const wchar_t* kPressAction = L"Нажать";
 
@@ -251,9 +259,28 @@ void AnnotateName(HWND control, std::string_view name) {
                                                CHILDID_SELF, PROPID_ACC_NAME, wide.data()));
 }
 
+void MakePoliteLiveRegion(HWND control) {
+    if (control == nullptr) return;
+    IAccPropServices* services = Services();
+    if (services == nullptr) return;
+    VARIANT polite{};
+    polite.vt = VT_I4;
+    polite.lVal = kPolite;
+    // A failure leaves a control that readers speak while it has the focus only.
+    static_cast<void>(services->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                            kLiveSettingProperty, polite));
+}
+
+void LiveRegionChanged(HWND control) {
+    if (control == nullptr) return;
+    // A reader's in-context hook runs inside this call.
+    KeepingControlWord(
+        [control] { NotifyWinEvent(kLiveRegionChanged, control, OBJID_CLIENT, CHILDID_SELF); });
+}
+
 void ClearAnnotations(HWND control) {
     if (g_services == nullptr || control == nullptr) return;
-    std::array<MSAAPROPID, 1> properties{PROPID_ACC_NAME};
+    std::array<MSAAPROPID, 2> properties{PROPID_ACC_NAME, kLiveSettingProperty};
     static_cast<void>(g_services->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT),
                                                  CHILDID_SELF, properties.data(),
                                                  static_cast<int>(properties.size())));

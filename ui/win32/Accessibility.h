@@ -5,6 +5,10 @@
 // system's standard object for the button, with the name by meaning, the role push button and
 // the default action "Нажать", which Wine's standard object (role client, no action) lacks. So a
 // reader gets the same answers on Windows and under Wine.
+//
+// The display is also a polite live region: a reader speaks its value, when told that it
+// changed, wherever the focus is, after what it is saying; so the result of "=" is heard with
+// the focus on the button.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +18,11 @@
 namespace tsifromer {
 
 void AnnotateName(HWND control, std::string_view name);
+// The control's live setting, polite, for the system's objects and UI Automation's proxies to
+// read (Wine 8 keeps no annotations, as above).
+void MakePoliteLiveRegion(HWND control);
+// Tells readers that the live region's content, its value, changed.
+void LiveRegionChanged(HWND control);
 // Drops the annotations of a control about to be destroyed.
 void ClearAnnotations(HWND control);
 // Lets go of the annotation service; before COM is shut down.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ui/model/Layout.h"
+#include "ui/win32/Accessibility.h"
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Guards.h"
 #include "ui/win32/Pictures.h"
@@ -164,8 +165,9 @@ void TApplication::Minimize() {
 }
 
 void TApplication::Announce(const std::string&) {
-    // Windows readers are to be told through the display as a live region, which it is not
-    // yet; they hear the focused control's changes only.
+    // The text is the display's, which readers take as the live region's value.
+    if (const TForm* form = FormOf(app::WindowId::Main))
+        LiveRegionChanged(form->ControlNamed(layout::kDisplay.name));
 }
 
 void TApplication::EndLoop() {

@@ -1,5 +1,6 @@
 #include "ui/win32/Unit1.h"
 
+#include "ui/win32/Accessibility.h"
 #include "ui/win32/Application.h"
 
 namespace tsifromer {
@@ -18,6 +19,7 @@ void TForm1::CreateControls() {
     // The label, the display, then the buttons: the order of creation is the tab order.
     const HWND label = AddControl(LabelOf(layout::kDisplay));
     LabeledEdit1.Attach(AddControl(FieldOf(layout::kDisplay)), label);
+    MakePoliteLiveRegion(LabeledEdit1.Field());
     int id = kFirstButtonId;
     for (const layout::ButtonRow& row : layout::kForm1Buttons)
         MakeKeypadButton(AddControl(ControlOf(row, id++)));

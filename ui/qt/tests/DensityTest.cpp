@@ -1,6 +1,7 @@
 // The windows on a denser screen: everything scales by the screen's factor together, once.
 // The factor is read when the application starts, so each density is a test process of its own,
 // started with QT_SCALE_FACTOR set; without it the factor is 1.
+#include <QAccessible>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -90,6 +91,52 @@ TEST_F(Density, ControlsStandAtTheirStoredPlaces) {
             << row.name;
     EXPECT_EQ(Form2->Button1->geometry(), RectOf(layout::kForm2Button.rect));
     EXPECT_EQ(Form2->Image1->geometry(), RectOf(layout::kForm2Image.rect));
+}
+
+// What the program's own accessibility adaptors report is where the controls are drawn, in the
+// screen's own pixels (the screen's corner is at 0, 0): the display's extents and its
+// characters', and the About picture's. The buttons and the labels are told by Qt 6.4's own
+// adaptors, in device-independent pixels.
+TEST_F(Density, OwnAdaptorsReportTheExtentsAsDrawn) {
+    ShowAbout();
+    Form1->LabeledEdit1->ReplaceText("12");
+    const auto drawn = [](const QWidget* control) {
+        const QPoint at = control->mapToGlobal(QPoint());
+        return QRectF(DevicePixels(at.x()), DevicePixels(at.y()), DevicePixels(control->width()),
+                      DevicePixels(control->height()));
+    };
+    const auto expectNear = [](const QRect& reported, const QRectF& expected) {
+        EXPECT_NEAR(reported.left(), expected.left(), 1.0);
+        EXPECT_NEAR(reported.top(), expected.top(), 1.0);
+        EXPECT_NEAR(reported.width(), expected.width(), 1.0);
+        EXPECT_NEAR(reported.height(), expected.height(), 1.0);
+    };
+
+    QAccessibleInterface* display = QAccessible::queryAccessibleInterface(Form1->LabeledEdit1);
+    ASSERT_NE(display, nullptr);
+    const QRect field = display->rect();
+    expectNear(field, drawn(Form1->LabeledEdit1));
+    QAccessibleTextInterface* text = display->textInterface();
+    ASSERT_NE(text, nullptr);
+    for (int offset = 0; offset < 2; ++offset) {
+        SCOPED_TRACE(offset);
+        const QRect character = text->characterRect(offset);
+        EXPECT_TRUE(field.contains(character)) << "a character outside the field";
+        EXPECT_GE(character.height(), DevicePixels(layout::kDisplay.rect.height) / 3);
+        // A point of the screen, as a reader asks it, is the character drawn there, on its
+        // right half too.
+        EXPECT_EQ(text->offsetAtPoint(character.center()), offset);
+        EXPECT_EQ(text->offsetAtPoint({character.right() - 1, character.center().y()}), offset);
+    }
+
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Form2->Image1);
+    ASSERT_NE(picture, nullptr);
+    expectNear(picture->rect(), drawn(Form2->Image1));
+    QAccessibleImageInterface* image = picture->imageInterface();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->imagePosition(), picture->rect().topLeft());
+    EXPECT_NEAR(image->imageSize().width(), DevicePixels(layout::kForm2Image.rect.width), 1.0);
+    EXPECT_NEAR(image->imageSize().height(), DevicePixels(layout::kForm2Image.rect.height), 1.0);
 }
 
 TEST_F(Density, FontsKeepTheirPixelSizesAndNoCaptionIsClipped) {
