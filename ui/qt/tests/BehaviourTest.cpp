@@ -42,8 +42,9 @@ class BoxHandler {
   private:
     void Look() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box == handled_) return;
-        handled_ = box;
+        // Marked on the box itself: the next box may be made at the address of the last one.
+        if (box == nullptr || box->property("tsifromerHandled").toBool()) return;
+        box->setProperty("tsifromerHandled", true);
         seen.push_back(box->text().toStdString());
         const std::vector<std::string> actions = std::exchange(whileShown, {});
         std::string close = "OK";
@@ -74,7 +75,6 @@ class BoxHandler {
     }
 
     QTimer timer_;
-    QMessageBox* handled_ = nullptr;
 };
 
 class Behaviour : public OpenWindows {
