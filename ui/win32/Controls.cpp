@@ -91,19 +91,21 @@ std::u16string Units(const std::string& utf8) {
 
 }  // namespace
 
-void TLabeledEdit::ReplaceText(const std::string& text) {
+template <class Write>
+void TLabeledEdit::WriteByTheEngine(Write&& write) {
     replacing_ = true;
-    field_.Replace(Units(text));
+    write();
     replacing_ = false;
     // A result equal to the text before ("+" after "12") is spoken all the same.
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Field(), OBJID_CLIENT, CHILDID_SELF);
 }
 
+void TLabeledEdit::ReplaceText(const std::string& text) {
+    WriteByTheEngine([&] { field_.Replace(Units(text)); });
+}
+
 void TLabeledEdit::AppendText(std::string_view tail) {
-    replacing_ = true;
-    field_.Append(Units(std::string(tail)));
-    replacing_ = false;
-    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Field(), OBJID_CLIENT, CHILDID_SELF);
+    WriteByTheEngine([&] { field_.Append(Units(std::string(tail))); });
 }
 
 }  // namespace tsifromer

@@ -37,6 +37,11 @@ class TLabeledEdit final : public Display {
     bool Replacing() const { return replacing_ || field_.Reslicing(); }
 
   private:
+    // An engine's write, which no change notice counts as the user's edit, announced to
+    // assistive technology.
+    template <class Write>
+    void WriteByTheEngine(Write&& write);
+
     TDisplayField field_;
     HWND label_ = nullptr;
     bool replacing_ = false;

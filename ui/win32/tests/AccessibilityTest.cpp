@@ -10,64 +10,10 @@
 
 #include "ui/model/Layout.h"
 #include "ui/win32/tests/Calculator.h"
+#include "ui/win32/tests/ClientObject.h"
 
 namespace tsifromer::testing {
 namespace {
-
-struct Read {
-    bool found = false;
-    std::wstring name;
-    long role = -1;
-    long children = -1;
-    std::wstring defaultAction;
-    HWND window = nullptr;  // the window the object says it stands for
-};
-
-// The client object of a window, the one a screen reader reads the window's content by.
-Read ReadAccessible(HWND window) {
-    Read read;
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void**>(&object))) ||
-        object == nullptr)
-        return read;
-    read.found = true;
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr) {
-        read.name = name;
-        SysFreeString(name);
-    }
-    VARIANT role{};
-    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) read.role = role.lVal;
-    object->get_accChildCount(&read.children);
-    BSTR action = nullptr;
-    if (SUCCEEDED(object->get_accDefaultAction(self, &action)) && action != nullptr) {
-        read.defaultAction = action;
-        SysFreeString(action);
-    }
-    WindowFromAccessibleObject(object, &read.window);
-    object->Release();
-    return read;
-}
-
-// Does the default action of the window's client object, and waits for the program to have
-// handled the messages that it brought.
-bool DoDefaultAction(HWND window) {
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void**>(&object))) ||
-        object == nullptr)
-        return false;
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    const bool done = SUCCEEDED(object->accDoDefaultAction(self));
-    object->Release();
-    return done;
-}
 
 class NativeAccessibility : public CalculatorTest {};
 
@@ -82,7 +28,7 @@ TEST_F(NativeAccessibility, TreeGivesTheWindowsAndControlsWithTheirCaptions) {
     for (const Window& window : {Window{calculator->form1, layout::kForm1.caption},
                                  Window{form2, layout::kForm2.caption}}) {
         SCOPED_TRACE(std::string(window.caption));
-        const Read read = ReadAccessible(window.handle);
+        const ClientObject read = ReadClientObject(window.handle);
         ASSERT_TRUE(read.found);
         EXPECT_EQ(Utf8(read.name), window.caption);
         EXPECT_EQ(read.role, ROLE_SYSTEM_CLIENT);
@@ -115,7 +61,7 @@ TEST_F(NativeAccessibility, TreeGivesTheWindowsAndControlsWithTheirCaptions) {
     for (const Control& control : controls) {
         SCOPED_TRACE(std::string(control.caption));
         ASSERT_NE(control.handle, nullptr);
-        const Read read = ReadAccessible(control.handle);
+        const ClientObject read = ReadClientObject(control.handle);
         ASSERT_TRUE(read.found);
         if (control.role != ROLE_SYSTEM_STATICTEXT || read.role != ROLE_SYSTEM_CLIENT) {
             EXPECT_EQ(read.role, control.role);
@@ -143,7 +89,7 @@ TEST_F(NativeAccessibility, ButtonsAreNamedByMeaningAndPressedByTheirDefaultActi
     buttons.push_back({GetDlgItem(form2, kFirstButtonId), layout::kForm2Button});
     for (const Button& button : buttons) {
         SCOPED_TRACE(std::string(button.row.name));
-        const Read read = ReadAccessible(button.handle);
+        const ClientObject read = ReadClientObject(button.handle);
         ASSERT_TRUE(read.found);
         EXPECT_EQ(Utf8(read.name), button.row.accessibleName);
         EXPECT_EQ(read.role, ROLE_SYSTEM_PUSHBUTTON);
@@ -264,10 +210,8 @@ TEST_F(NativeAccessibility, ResultsComeAsTheDisplaysLiveRegionEventWithTheResult
         EXPECT_EQ(Utf8(heard.value), RunOnCore(keys, separator).display);
         EXPECT_EQ(Utf8(heard.value), calculator->DisplayText());
         if (step.key == "=") {
-            GUITHREADINFO info{};
-            info.cbSize = sizeof info;
-            GetGUIThreadInfo(GetWindowThreadProcessId(calculator->form1, nullptr), &info);
-            EXPECT_EQ(info.hwndFocus, calculator->Button("=")) << "the focus left \"=\"";
+            EXPECT_EQ(calculator->ThreadInfo().hwndFocus, calculator->Button("="))
+                << "the focus left \"=\"";
         }
     }
 }

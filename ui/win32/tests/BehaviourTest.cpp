@@ -49,12 +49,7 @@ class ForeignWord {
 
 class Behaviour : public ::testing::Test {
   protected:
-    GUITHREADINFO ThreadInfo() const {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        GetGUIThreadInfo(GetWindowThreadProcessId(calculator_->form1, nullptr), &info);
-        return info;
-    }
+    GUITHREADINFO ThreadInfo() const { return calculator_->ThreadInfo(); }
 
     // The control with the focus by its row's name, and the active form by its name.
     std::string Focused() const {

@@ -83,6 +83,13 @@ std::string Calculator::DisplayText() const {
     return Utf8(TextOf(display));
 }
 
+GUITHREADINFO Calculator::ThreadInfo() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form1, nullptr), &info);
+    return info;
+}
+
 std::vector<BoxSeen> Calculator::Click(std::string_view caption,
                                        const RunningProgram::BoxLook& look) const {
     HWND button = Button(caption);

@@ -61,6 +61,8 @@ class Calculator {
     // The About window once it has been made, hidden or not.
     HWND Form2() const;
     std::string DisplayText() const;
+    // The program's thread's active window and focus, as the system keeps them.
+    GUITHREADINFO ThreadInfo() const;
 
     // Clicks the buttons and types the texts; the boxes that come up are answered.
     Outcome Run(std::string_view keys) const;

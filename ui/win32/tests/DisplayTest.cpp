@@ -8,42 +8,13 @@
 #include <string>
 
 #include "ui/win32/tests/Calculator.h"
+#include "ui/win32/tests/ClientObject.h"
 
 namespace tsifromer::testing {
 namespace {
 
 class NativeDisplay : public CalculatorTest {
   protected:
-    // What a screen reader reads as the field's value and state.
-    struct Object {
-        std::wstring value;
-        long role = -1;
-        long state = 0;
-    };
-    Object ReadObject() const {
-        Object read;
-        IAccessible* object = nullptr;
-        if (FAILED(AccessibleObjectFromWindow(calculator->display, static_cast<DWORD>(OBJID_CLIENT),
-                                              IID_IAccessible,
-                                              reinterpret_cast<void**>(&object))) ||
-            object == nullptr)
-            return read;
-        VARIANT self{};
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        BSTR value = nullptr;
-        if (SUCCEEDED(object->get_accValue(self, &value)) && value != nullptr) {
-            read.value.assign(value, SysStringLen(value));
-            SysFreeString(value);
-        }
-        VARIANT role{};
-        if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) read.role = role.lVal;
-        VARIANT state{};
-        if (SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4)
-            read.state = state.lVal;
-        object->Release();
-        return read;
-    }
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         DWORD_PTR result = 0;
         SendMessageTimeoutW(calculator->display, message, wParam, lParam, SMTO_NORMAL,
@@ -98,7 +69,7 @@ TEST_F(NativeDisplay, EveryMessageAnswersFromTheWholeText) {
     EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0);
     EXPECT_GT(Send(EM_GETLIMITTEXT), 200000);
     // Assistive technology reads the whole text as the field's value.
-    const Object object = ReadObject();
+    const ClientObject object = ReadClientObject(calculator->display);
     EXPECT_EQ(object.role, ROLE_SYSTEM_TEXT);
     EXPECT_EQ(object.value, pasted);
     EXPECT_TRUE(object.state & STATE_SYSTEM_FOCUSABLE);

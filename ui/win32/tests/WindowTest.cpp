@@ -23,12 +23,7 @@ class NativeWindows : public CalculatorTest {
         ASSERT_TRUE(calculator->Up());
     }
 
-    GUITHREADINFO ThreadInfo() const {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        GetGUIThreadInfo(GetWindowThreadProcessId(calculator->form1, nullptr), &info);
-        return info;
-    }
+    GUITHREADINFO ThreadInfo() const { return calculator->ThreadInfo(); }
     bool BecomesActive(HWND window) const {
         return WaitFor([&] { return ThreadInfo().hwndActive == window; });
     }

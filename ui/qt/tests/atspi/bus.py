@@ -14,6 +14,17 @@ def skip(reason):
     sys.exit(SKIPPED)
 
 
+def main(doc, inside, outside):
+    """A test script's start: `--inside PROGRAM` runs the half on the private bus, one argument
+    (the program) the half that sets the bus up."""
+    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
+        sys.exit(inside())
+    if len(sys.argv) != 2:
+        print(doc)
+        sys.exit(2)
+    sys.exit(outside())
+
+
 def fail(reason):
     print(f"FAILED: {reason}")
     sys.exit(1)

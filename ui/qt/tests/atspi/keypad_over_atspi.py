@@ -17,6 +17,7 @@ import subprocess
 import sys
 import time
 
+import bus
 from bus import fail, find_all, pump, skip, stop
 
 PRESSES = ["Один", "Сложение", "Два", "Равно"]
@@ -177,9 +178,4 @@ def inside():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        sys.exit(inside())
-    if len(sys.argv) != 2:
-        print(__doc__)
-        sys.exit(2)
-    sys.exit(outside())
+    bus.main(__doc__, inside, outside)

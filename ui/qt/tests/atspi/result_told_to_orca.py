@@ -28,6 +28,7 @@ import sys
 import tempfile
 import time
 
+import bus
 from bus import fail, find_all, pump, skip, stop
 
 # Each button with what the reader is told after it is pressed (None: nothing).
@@ -275,9 +276,4 @@ def outside():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        sys.exit(inside())
-    if len(sys.argv) != 2:
-        print(__doc__)
-        sys.exit(2)
-    sys.exit(outside())
+    bus.main(__doc__, inside, outside)
